@@ -6,8 +6,8 @@
 // them, at run time.
 
 #include "benchsupport.h"
-#include "platform/access/mysqlapi.h"
-#include "platform/access/postgresqlapi.h"
+#include "platform/access/mysql/mysqlapi.h"
+#include "platform/access/postgresql/postgresqlapi.h"
 
 #include <QElapsedTimer>
 #include <cstdio>

@@ -1,6 +1,7 @@
 #include "data/copyobjectsthread.h"
 
 #include "core/basequery.h"
+#include "core/connectionclone.h"
 #include "core/copysupport.h"
 #include "core/mconnection.h"
 #include "core/sqltext.h"
@@ -10,7 +11,6 @@
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "resources/uistringsextra.h"
-#include "shell/connectionfrm.h"
 #include "shell/folderlisting.h"
 #include "shell/itemdata.h"
 

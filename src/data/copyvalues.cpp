@@ -1,6 +1,6 @@
 #include "data/copyvalues.h"
 
-#include "platform/access/sqliteresult.h"
+#include "platform/access/sqlite/sqliteresult.h"
 #include "platform/dataset/fieldvalue.h"
 
 #include <sqlite3.h>

@@ -449,6 +449,9 @@ private:
     // The selected field when the dataset can be modified; none otherwise.
     TField *EditableSelectedField() const;
     void BottomSplitterMoved();
+    // A tool button's command is its action: enabled and shown through it.
+    static void SetEnabled(QToolButton *Button, bool Value);
+    static void SetVisible(QToolButton *Button, bool Value);
 
     // The bound result in result grid mode.
     TDataSet *ResultDataSet = nullptr;

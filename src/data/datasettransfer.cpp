@@ -7,6 +7,7 @@
 #include "data/export/exportdlg.h"
 #include "data/export/exportfrm.h"
 #include "data/import/importdlg.h"
+#include "platform/dataset/datalink.h"
 #include "shell/connectionbusy.h"
 
 #include <QDialog>
@@ -71,4 +72,14 @@ bool TDataSetFrame::ImportIntoTable()
         !PostPendingRecord())
         return false;
     return ::ImportIntoTable(*this);
+}
+
+void TDataSetFrame::ImportBtnClick()
+{
+    ImportIntoTable();
+}
+
+void TDataSetFrame::ExportBtnClick()
+{
+    ExportTable(DataSource->DataSet());
 }

@@ -139,6 +139,3 @@ protected:
 // The status-bar message of a frame: ActionBits plus the set-panel bit.
 TStatusBarMessage MakeStatusMessage(int Panel, const QString &Text, int ActionBits, int ImageIndex,
                                     bool PanelFlag);
-
-// An unconnected copy of the connection's settings and handlers; none for none.
-std::unique_ptr<TMConnection> CloneConnection(const TMConnection *Source);

@@ -3,6 +3,7 @@
 #include "controls/MListView.h"
 #include "controls/imagelist.h"
 #include "core/commonfuncs.h"
+#include "core/connectionclone.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "shell/backgroundwork.h"

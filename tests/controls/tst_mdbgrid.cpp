@@ -2,7 +2,7 @@
 
 #include "controls/MDBGrid.h"
 #include "platform/access/dbquery.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "platform/dataset/datasetmodel.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "dbms/sqlite/sqlite.h"
 #include "dbms/sqlserver/sqlserver.h"
 #include "dbms/sybase/sybase.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "support/scripteddialect.h"
 #include "support/settingsfiles.h"
 

@@ -3,8 +3,8 @@
 
 #include "core/connectionconfig.h"
 #include "core/mconnection.h"
-#include "platform/access/oracletypes.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/oracle/oracletypes.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "platform/dataset/field.h"
 #include "support/scripteddialect.h"
 #include "support/settingsfiles.h"

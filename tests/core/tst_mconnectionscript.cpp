@@ -4,7 +4,7 @@
 // (Server::Firebird) like every test that uses it.
 
 #include "core/mconnection.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "support/liveconnection.h"
 #include "support/scripteddialect.h"
 

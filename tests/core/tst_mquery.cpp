@@ -4,7 +4,7 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "platform/dataset/field.h"
 #include "support/liveconnection.h"
 

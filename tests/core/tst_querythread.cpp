@@ -1,7 +1,7 @@
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "core/querythread.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "support/testsupport.h"
 #include "support/timing.h"
 

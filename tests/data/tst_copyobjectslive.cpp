@@ -4,6 +4,7 @@
 // row names its row and leaves the table empty; a stop ends the copy quickly and says how many
 // rows stay; a copied account gets no password. The dialog runs the copy from tree nodes.
 
+#include "core/connectionclone.h"
 #include "core/mconnection.h"
 #include "core/sqltext.h"
 #include "data/copyobjectsdlg.h"

@@ -7,7 +7,7 @@
 #include "core/mquery.h"
 #include "data/datasetfrm.h"
 #include "platform/access/clientlibrary.h"
-#include "platform/access/sqliteapi.h"
+#include "platform/access/sqlite/sqliteapi.h"
 #include "resources/uistrings.h"
 #include "resources/uistringsextra.h"
 #include "shell/quitsignals.h"

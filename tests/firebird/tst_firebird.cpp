@@ -4,7 +4,7 @@
 
 #include "core/mconnection.h"
 #include "dbms/firebird/firebird.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 
 #include <QtTest>
 #include <functional>

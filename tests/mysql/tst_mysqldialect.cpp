@@ -4,7 +4,7 @@
 #include "core/mconnection.h"
 #include "dbms/mysql/mysql.h"
 #include "dbms/mysql/mysqlprivileges.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "platform/exception.h"
 
 #include <QtTest>

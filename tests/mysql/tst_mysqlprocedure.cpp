@@ -5,7 +5,7 @@
 
 #include "core/mconnection.h"
 #include "dbms/mysql/mysqlprocedure.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 
 #include <QtTest>
 #include <functional>

@@ -5,7 +5,7 @@
 
 #include "core/mconnection.h"
 #include "dbms/mysql/mysqltableinfo.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "support/errorboxes.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "platform/access/dbquery.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "platform/dataset/datasetmodel.h"
 #include "platform/dataset/memdataset.h"
 

@@ -1,5 +1,5 @@
 #include "platform/access/dbquery.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "platform/sanitizers.h"
 #include "support/scripteddialect.h"
 #include "support/timing.h"

@@ -1,4 +1,4 @@
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "platform/access/scriptprocessor.h"
 #include "support/timing.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/access/dbconnection.h"
 #include "platform/access/dbquery.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "resources/uistrings.h"
 #include "support/testsupport.h"
 #include "support/timing.h"

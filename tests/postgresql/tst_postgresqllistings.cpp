@@ -4,7 +4,7 @@
 #include "core/mconnection.h"
 #include "dbms/postgresql/postgresql.h"
 #include "dbms/postgresql/postgresqllistings.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 
 #include <QtTest>
 #include <functional>

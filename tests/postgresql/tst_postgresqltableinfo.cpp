@@ -5,7 +5,7 @@
 #include "../support/errorboxes.h"
 #include "core/mconnection.h"
 #include "dbms/postgresql/postgresqltableinfo.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 
 #include <QtTest>
 

@@ -3,8 +3,9 @@
 #include "support/scripteddialect.h"
 
 #include "core/basequery.h"
+#include "core/connectionclone.h"
 #include "core/mconnection.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "shell/connectionfrm.h"
 
 #include <QTabWidget>

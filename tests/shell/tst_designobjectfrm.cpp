@@ -8,7 +8,7 @@
 #include "controls/MEdit.h"
 #include "controls/MSynEdit.h"
 #include "core/mconnection.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "shell/designer/designobjectfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
 

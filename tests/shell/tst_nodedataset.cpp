@@ -2,7 +2,7 @@
 
 #include "core/mconnection.h"
 #include "core/mquery.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "support/errorboxes.h"
 
 #include <QMessageBox>

@@ -6,7 +6,7 @@
 #include "controls/MListView.h"
 #include "core/appconfig.h"
 #include "core/mconnection.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "shell/nodedataset.h"
 #include "shell/objectslistfrm.h"
 #include "support/settingsfiles.h"

@@ -5,7 +5,7 @@
 #include "core/mconnection.h"
 #include "core/sqltext.h"
 #include "dbms/sqlite/sqlite.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "platform/dataset/field.h"
 #include "support/testsupport.h"
 

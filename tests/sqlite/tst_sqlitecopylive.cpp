@@ -5,6 +5,7 @@
 // triggers copy and work; a definition the loader cannot read is never copied or dropped; a
 // rename keeps the old object unless the new one was made.
 
+#include "core/connectionclone.h"
 #include "core/mconnection.h"
 #include "core/sqltext.h"
 #include "data/copyobjectsdlg.h"

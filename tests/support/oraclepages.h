@@ -6,7 +6,7 @@
 #include "controls/MExtendedNotebook.h"
 #include "core/mconnection.h"
 #include "core/privilegeinfo.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "shell/designer/designobjectfrm.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"

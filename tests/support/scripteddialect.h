@@ -7,7 +7,7 @@
 #include "core/columndefs.h"
 #include "core/configfolder.h"
 #include "core/mconnection.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "support/settingsfiles.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "data/export/dataexporter.h"
 
 #include "data/export/valuecodec.h"
-#include "platform/access/sqliteresult.h"
+#include "platform/access/sqlite/sqliteresult.h"
 #include "platform/dataset/batchedresult.h"
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/field.h"

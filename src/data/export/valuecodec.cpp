@@ -1,6 +1,6 @@
 #include "data/export/valuecodec.h"
 
-#include "platform/access/sqliteresult.h"
+#include "platform/access/sqlite/sqliteresult.h"
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/field.h"
 #include "platform/textreader.h"

@@ -3,7 +3,7 @@
 #include "data/export/dataexporter.h"
 #include "data/export/valuecodec.h"
 #include "data/import/datapacketreader.h"
-#include "platform/access/sqliteresult.h"
+#include "platform/access/sqlite/sqliteresult.h"
 #include "platform/dataset/field.h"
 #include "platform/dataset/fieldvalue.h"
 #include "resources/uistrings.h"

@@ -1,6 +1,6 @@
 #include "platform/access/valuespelling.h"
 
-#include "platform/access/postgresqlspelling.h"
+#include <QHash>
 
 namespace Access
 {
@@ -15,51 +15,24 @@ bool ValueSpelling::readTypedText(const ColumnInfo &, const QString &, QByteArra
 namespace
 {
 
-class PostgreSQLSpelling final : public ValueSpelling
+QHash<QString, const ValueSpelling *> &Spellings()
 {
-public:
-    bool readsTypedText(const ColumnInfo &Column) const override
-    {
-        return PostgreSQL::ReadsTypedText(Column);
-    }
-    bool readTypedText(const ColumnInfo &Column, const QString &Text, QByteArray &Value,
-                       QString &Refusal) const override
-    {
-        return PostgreSQL::ReadTypedText(Column, Text, Value, Refusal);
-    }
-    QString spelledValue(const ColumnInfo &Column, QByteArrayView Value) const override
-    {
-        return PostgreSQL::SpelledValue(Column, Value);
-    }
-};
-
-// The infinities as the sqlite3 shell prints them (a NaN is stored as NULL); asked of real
-// values only, which may stand in a column of any type.
-class SQLiteSpelling final : public ValueSpelling
-{
-public:
-    QString spelledValue(const ColumnInfo &, QByteArrayView Value) const override
-    {
-        return Value == "inf"    ? QStringLiteral("Inf")
-               : Value == "-inf" ? QStringLiteral("-Inf")
-                                 : QString();
-    }
-};
+    static QHash<QString, const ValueSpelling *> spellings;
+    return spellings;
+}
 
 } // namespace
 
 const ValueSpelling &SpellingOf(const QString &Protocol)
 {
     static const ValueSpelling none;
-    static const PostgreSQLSpelling postgresql;
-    static const SQLiteSpelling sqlite;
-    const QStringView kind =
-        Protocol.startsWith(u"scripted-") ? QStringView(Protocol).sliced(9) : QStringView(Protocol);
-    if (kind == u"postgresql")
-        return postgresql;
-    if (kind == u"sqlite")
-        return sqlite;
-    return none;
+    const QString kind = Protocol.startsWith(u"scripted-") ? Protocol.sliced(9) : Protocol;
+    return *Spellings().value(kind, &none);
+}
+
+SpellingRegistration::SpellingRegistration(const QString &Protocol, const ValueSpelling &Spelling)
+{
+    Spellings().insert(Protocol, &Spelling);
 }
 
 } // namespace Access

@@ -29,4 +29,9 @@ public:
 // stand-ins); one with no rules of its own for the other kinds.
 const ValueSpelling &SpellingOf(const QString &Protocol);
 
+// A kind's driver gives its rules for its protocol name once, while the library loads.
+struct SpellingRegistration {
+    SpellingRegistration(const QString &Protocol, const ValueSpelling &Spelling);
+};
+
 } // namespace Access

@@ -1,6 +1,6 @@
 #include "platform/dataset/batchedresult.h"
 
-#include "platform/access/sqliteresult.h"
+#include "platform/access/sqlite/sqliteresult.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "controls/MNavigationBox.h"
 #include "controls/MTreeView.h"
 #include "core/appconfig.h"
+#include "core/connectionclone.h"
 #include "core/connectionconfig.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"

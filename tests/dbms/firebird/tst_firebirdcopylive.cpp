@@ -7,6 +7,7 @@
 
 #include "../../support/liveconnection.h"
 #include "../../support/modalanswers.h"
+#include "core/connectionclone.h"
 #include "core/mconnection.h"
 #include "data/copyobjectsdlg.h"
 #include "data/copyobjectsthread.h"

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/access/driver.h"
+#include "platform/access/mysql/mysqlapi.h"
+#include "platform/access/rowblocks.h"
+
+#include <QList>
+#include <memory>
+#include <vector>
+
+namespace Access
+{
+
+class MySQLCharset;
+
+// The column as the driver interface describes it. `mbMaxLen` is the session character set's
+// longest character in bytes: the server gives text lengths in bytes of that character set.
+// `timeZone` is the session's zone the server shows TIMESTAMP values in, empty when unknown.
+ColumnInfo MySQLColumnInfo(const MYSQL_FIELD &field, unsigned mbMaxLen, MySQLCharset &charset,
+                           const QString &timeZone = {});
+
+// A whole result set copied from the wire into a compact store: each row is one piece of
+// memory holding the end offset of every cell (the top bit marks NULL) and then the cells'
+// bytes back to back. Rows live in large blocks, so a million small rows cost a few
+// allocations, and a cell is read without copying.
+class MySQLResult final : public DriverResult
+{
+public:
+    // `pool`: the connection's memory for rows, if any.
+    MySQLResult(QList<ColumnInfo> columns, bool convertText,
+                std::shared_ptr<RowBlockPool> pool = nullptr);
+
+    int columnCount() const override { return m_columnCount; }
+    const ColumnInfo &column(int index) const override { return m_columns.at(index); }
+    qint64 rowCount() const override { return qint64(m_rows.size()); }
+    bool isNull(qint64 row, int column) const override;
+    QByteArray value(qint64 row, int column) const override;
+
+    // Bytes of memory the rows take.
+    size_t storedBytes() const { return m_allocated; }
+    qint64 memoryBytes() const override
+    {
+        return qint64(m_allocated + m_rows.capacity() * sizeof(const char *));
+    }
+
+    // Copies one row as mysql_fetch_row and mysql_fetch_lengths give it.
+    void appendRow(const MYSQL_ROW row, const unsigned long *lengths, MySQLCharset &charset);
+
+private:
+    enum class CellKind : quint8 { Raw, Text, Bit };
+    static constexpr quint32 NullBit = 0x80000000u;
+
+    char *allocate(size_t bytes);
+    char *store(const char *const *cells, const size_t *lengths);
+
+    QList<ColumnInfo> m_columns;
+    int m_columnCount;
+    std::vector<CellKind> m_kinds;
+    bool m_converting = false;
+    std::vector<const char *> m_rows;
+    RowBlocks m_blocks;
+    char *m_free = nullptr;
+    size_t m_freeSize = 0;
+    size_t m_allocated = 0;
+    // Reused while converting a row.
+    std::vector<QByteArray> m_converted;
+    std::vector<const char *> m_cells;
+    std::vector<size_t> m_lengths;
+};
+
+// An empty result with the columns of a result opened with mysql_use_result.
+std::unique_ptr<MySQLResult> NewMySQLResult(const MySQLApi &api, MYSQL_RES *res, unsigned mbMaxLen,
+                                            MySQLCharset &charset, const QString &timeZone = {},
+                                            std::shared_ptr<RowBlockPool> pool = nullptr);
+// Reads rows of a result opened with mysql_use_result into `into`: at most `maxRows` (0: no
+// limit) and no more once it holds `maxBytes` (0: no limit). True when the rows ended; the
+// caller then checks mysql_errno, as a failure ends the rows early.
+bool ReadMySQLRows(const MySQLApi &api, MYSQL_RES *res, MySQLResult &into, MySQLCharset &charset,
+                   qint64 maxRows = 0, size_t maxBytes = 0);
+// Reads every row of a result opened with mysql_use_result. The caller checks mysql_errno
+// afterwards: a failure ends the rows early.
+std::unique_ptr<MySQLResult> ReadMySQLResult(const MySQLApi &api, MYSQL_RES *res, unsigned mbMaxLen,
+                                             MySQLCharset &charset, const QString &timeZone = {},
+                                             std::shared_ptr<RowBlockPool> pool = nullptr);
+
+} // namespace Access

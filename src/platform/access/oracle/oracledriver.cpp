@@ -1,0 +1,11 @@
+#include "platform/access/oracle/oracleconnection.h"
+
+namespace Access
+{
+
+std::unique_ptr<DriverConnection> CreateOracleDriver()
+{
+    return std::make_unique<OracleConnection>();
+}
+
+} // namespace Access
