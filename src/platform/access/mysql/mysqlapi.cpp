@@ -68,7 +68,6 @@ MySQLApi *bindApi(const ClientLibrary &lib)
     lib.bind(api->stmt_fetch, "mysql_stmt_fetch");
     lib.bind(api->stmt_fetch_column, "mysql_stmt_fetch_column");
     lib.tryBind(api->stmt_next_result, "mysql_stmt_next_result");
-    lib.tryBind(api->stmt_execute_direct, "mariadb_stmt_execute_direct");
     lib.bind(api->ping, "mysql_ping");
     lib.tryBind(api->get_socket, "mysql_get_socket");
     lib.tryBind(api->session_track_get_first, "mysql_session_track_get_first");

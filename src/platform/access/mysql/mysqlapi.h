@@ -61,8 +61,6 @@ struct MySQLApi {
     decltype(&::mysql_stmt_fetch_column) stmt_fetch_column = nullptr;
     // Null where the library has none: then a prepared statement gives one result.
     decltype(&::mysql_stmt_next_result) stmt_next_result = nullptr;
-    // MariaDB's prepare and execute sent together, one round trip; null elsewhere.
-    decltype(&::mariadb_stmt_execute_direct) stmt_execute_direct = nullptr;
     decltype(&::mysql_ping) ping = nullptr;
     // Null where the library has none: the session's socket, to see the server end it.
     decltype(&::mysql_get_socket) get_socket = nullptr;
