@@ -391,6 +391,7 @@ void TQueryThread::RunStatements(const TStatementSource &NextStatement)
         if (!query) {
             query = std::make_unique<TMReadOnlyQuery>(m_connection);
             query->BatchRows = BatchRows;
+            query->UserStatement = true;
         }
         const qint64 percent = qint64(i) * 100 / count;
         if (!ProgressByPercent || percent != lastPercent) {
@@ -476,6 +477,7 @@ void TQueryThread::RunStatements(const TStatementSource &NextStatement)
                     break;
                 set = std::make_unique<TMReadOnlyQuery>(m_connection);
                 set->BatchRows = BatchRows;
+                set->UserStatement = true;
                 set->SetSQL(sql);
                 set->OpenResultCursor(std::move(next));
             }
@@ -493,6 +495,7 @@ void TQueryThread::RunStatements(const TStatementSource &NextStatement)
     if (Fetch && Explain && !stopped && kind == DatabaseKind::Oracle) {
         if (!query)
             query = std::make_unique<TMReadOnlyQuery>(m_connection);
+        query->UserStatement = false;
         query->SetSQL(QString::fromLatin1(OraclePlanQuery));
         query->Open();
         ReportResult(std::move(query));
