@@ -397,6 +397,7 @@ void TQueryThread::RunStatements(const TStatementSource &NextStatement)
         if (!query) {
             query = std::make_unique<TMReadOnlyQuery>(m_connection);
             query->BatchRows = BatchRows;
+            query->UserStatement = true;
         }
         const qint64 percent = qint64(i) * 100 / count;
         if (!ProgressByPercent || percent != lastPercent) {
@@ -482,6 +483,7 @@ void TQueryThread::RunStatements(const TStatementSource &NextStatement)
                     break;
                 set = std::make_unique<TMReadOnlyQuery>(m_connection);
                 set->BatchRows = BatchRows;
+                set->UserStatement = true;
                 set->SetSQL(sql);
                 set->OpenResultCursor(std::move(next));
             }
@@ -499,6 +501,7 @@ void TQueryThread::RunStatements(const TStatementSource &NextStatement)
     if (Fetch && Explain && !stopped && kind == DatabaseKind::Oracle) {
         if (!query)
             query = std::make_unique<TMReadOnlyQuery>(m_connection);
+        query->UserStatement = false;
         query->SetSQL(QString::fromLatin1(OraclePlanQuery));
         query->Open();
         ReportResult(std::move(query));

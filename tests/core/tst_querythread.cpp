@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTimer>
 #include <QtTest>
@@ -251,6 +253,8 @@ private Q_SLOTS:
     void explainPrefix();
     void runFile_data();
     void runFile();
+    void userStatementsRunAsPsqlRunsThem_data();
+    void userStatementsRunAsPsqlRunsThem();
 
     void explainSwitchedOff_data();
     void explainSwitchedOff();
@@ -652,6 +656,128 @@ void TestQueryThread::runFile()
     }
     QCOMPARE(rec.events, frame(middle));
     QCOMPARE(db->count(), 2);
+}
+
+namespace
+{
+
+// psql's output of a script (fields parted by "|", no headers or command tags), or an empty
+// text with Error set.
+QString RunPsql(const TestSupport::LiveSetting &Live, const QString &Script, QString &Error)
+{
+    const QString path = QStandardPaths::findExecutable(QStringLiteral("psql"));
+    if (path.isEmpty()) {
+        Error = QStringLiteral("no psql");
+        return QString();
+    }
+    QProcess psql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), Live.password);
+    psql.setProcessEnvironment(env);
+    psql.start(path, {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
+                      QStringLiteral("-t"), QStringLiteral("-F"), QStringLiteral("|"),
+                      QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
+                      Live.host, QStringLiteral("-p"), QString::number(Live.port),
+                      QStringLiteral("-U"), Live.user, QStringLiteral("-d"), Live.database});
+    psql.write(Script.toUtf8());
+    psql.closeWriteChannel();
+    if (!psql.waitForFinished(120000) || psql.exitCode() != 0) {
+        Error = QString::fromUtf8(psql.readAllStandardError());
+        return QString();
+    }
+    return QString::fromUtf8(psql.readAllStandardOutput());
+}
+
+} // namespace
+
+void TestQueryThread::userStatementsRunAsPsqlRunsThem_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("statement"); // %1: the test's schema
+    QTest::addColumn<int>("batchRows");
+    const QString session =
+        QStringLiteral("SET extra_float_digits = 0;\nSET DateStyle = 'SQL, DMY';\n");
+    const QString local = QStringLiteral("BEGIN;\nSET LOCAL extra_float_digits = 0;\n"
+                                         "SET LOCAL DateStyle = 'SQL, DMY';\n");
+    const QString select = QStringLiteral(
+        "SELECT (0.1::float8 + 0.2)::text || ' ' || '03/04/2021'::date::text AS t, "
+        "0.1::float8 + 0.2 AS f, '03/04/2021'::date AS d, "
+        "current_setting('extra_float_digits') AS e, current_setting('DateStyle') AS s;\n");
+    const QString insert = QStringLiteral(
+        "INSERT INTO %1.v (v) VALUES ((0.1::float8 + 0.2)::text || ' ' || "
+        "'03/04/2021'::date::text) RETURNING v, current_setting('extra_float_digits'), "
+        "current_setting('DateStyle');\n");
+    // A query page reads its results in batches; a SQL file and a view's data read them whole.
+    for (const int batch : {1000, 0}) {
+        const char *how = batch ? "in batches" : "whole";
+        QTest::addRow("SELECT after SET, %s", how) << session << select << batch;
+        QTest::addRow("SELECT after SET LOCAL, %s", how) << local << select << batch;
+        QTest::addRow("INSERT RETURNING after SET, %s", how) << session << insert << batch;
+        QTest::addRow("INSERT RETURNING after SET LOCAL, %s", how) << local << insert << batch;
+    }
+}
+
+// PostgreSQL: a user's own statements run under the user's settings exactly as psql runs them,
+// with nothing of the program's set around them. After the user's SET extra_float_digits = 0
+// and DateStyle 'SQL, DMY' (for the session or inside a transaction), a SELECT and an
+// INSERT ... RETURNING give what psql gives (15 digits, dates in the user's style), the table
+// holds what psql stores (read with psql), and the session's settings are the user's.
+void TestQueryThread::userStatementsRunAsPsqlRunsThem()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, statement);
+    QFETCH(int, batchRows);
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    std::unique_ptr<LiveDb> db = LiveDb::server(QStringLiteral("postgresql"), live);
+    db->conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1.v (v text)").arg(db->schema));
+    const bool transaction = settings.startsWith(QLatin1String("BEGIN"));
+    const QString script =
+        settings +
+        (statement.contains(QLatin1String("%1")) ? statement.arg(db->schema) : statement);
+
+    QString error;
+    const QString expected =
+        RunPsql(live, script + (transaction ? QStringLiteral("COMMIT;\n") : QString()), error);
+    if (expected.isEmpty() && error == u"no psql")
+        QSKIP("psql is not installed");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    Recorder rec;
+    TQueryThread *thread = db->newThread(rec);
+    thread->BatchRows = batchRows;
+    thread->SetSQL(script);
+    runToEnd(thread);
+    QVERIFY2(rec.events.filter(QStringLiteral("error:")).isEmpty(),
+             qPrintable(rec.events.join(u'\n')));
+    QCOMPARE(rec.results.size(), size_t(1));
+    TMReadOnlyQuery &result = *rec.results.front();
+    QStringList cells;
+    result.First();
+    for (int i = 0; i < result.FieldCount(); ++i)
+        cells << result.Fields()[i]->AsString();
+    QCOMPARE(cells.join(u'|'), expected.trimmed());
+
+    // The session's settings are the user's after the run.
+    const auto show = [&](const char *name) {
+        TMReadOnlyQuery q(&db->conn);
+        q.SetSQL(QStringLiteral("SHOW ") + QLatin1String(name));
+        q.Open();
+        return q.Fields()[0]->AsString();
+    };
+    QCOMPARE(show("extra_float_digits"), QStringLiteral("0"));
+    QCOMPARE(show("DateStyle"), QStringLiteral("SQL, DMY"));
+    if (transaction) {
+        db->conn.ExecuteSQL(QStringLiteral("COMMIT"));
+        QCOMPARE(show("extra_float_digits"), QStringLiteral("3"));
+    }
+    // What the server stored, as psql reads it: psql's row and the page's alike.
+    if (statement.startsWith(QLatin1String("INSERT"))) {
+        const QString stored = RunPsql(
+            live, QStringLiteral("SELECT v FROM %1.v ORDER BY v;\n").arg(db->schema), error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(stored.split(u'\n', Qt::SkipEmptyParts),
+                 QStringList({QStringLiteral("0.3 03/04/2021"), QStringLiteral("0.3 03/04/2021")}));
+    }
 }
 
 // ---- SQL Server, Sybase and Oracle on the scripted driver ---------------------------------

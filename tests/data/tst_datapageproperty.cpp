@@ -317,7 +317,7 @@ QStringList SessionsOf(const QString &Kind)
 {
     if (Kind == u"postgresql")
         return {QString(), QStringLiteral("extra_float_digits"), QStringLiteral("DateStyle"),
-                QStringLiteral("local")};
+                QStringLiteral("local"), QStringLiteral("local 1")};
     if (Kind == u"mysql")
         return {QString(), QStringLiteral("time_zone")};
     return {QString()};
@@ -811,16 +811,21 @@ void TestDataPageProperty::valuesKept()
     const TypeCase &type = tables->Types[size_t(column)];
     const QString name = Column(column);
 
-    if (session == u"local") {
+    // Inside the user's transaction: floats printed with fewer digits, or (1) exactly.
+    const bool local = session.startsWith(QLatin1String("local"));
+    const QString localDigits = session == u"local 1" ? QStringLiteral("1") : QStringLiteral("0");
+    if (local) {
         conn.ExecuteSQL(QStringLiteral("BEGIN"));
-        conn.ExecuteSQL(QStringLiteral("SET LOCAL extra_float_digits = 0"));
+        conn.ExecuteSQL(QStringLiteral("SET LOCAL extra_float_digits = ") + localDigits);
         conn.ExecuteSQL(QStringLiteral("SET LOCAL DateStyle = 'SQL, DMY'"));
     }
     const QString settings = Settings(conn, kind);
     // The user's change holds before the page's work.
-    if (session == u"extra_float_digits" || session == u"local")
+    if (session == u"extra_float_digits")
         QVERIFY2(settings.startsWith(QLatin1String("0 / ")), qPrintable(settings));
-    if (session == u"DateStyle" || session == u"local") {
+    if (local)
+        QVERIFY2(settings.startsWith(localDigits + QLatin1String(" / ")), qPrintable(settings));
+    if (session == u"DateStyle" || local) {
         QVERIFY2(settings.contains(QLatin1String(", DMY")), qPrintable(settings));
         // The whole of the user's DateStyle.
         QVERIFY2(settings.contains(QLatin1String("/ SQL, DMY /")), qPrintable(settings));
@@ -853,7 +858,7 @@ void TestDataPageProperty::valuesKept()
         QCOMPARE(month, settings.contains(QLatin1String("DMY")) ? QStringLiteral("4")
                                                                 : QStringLiteral("3"));
     }
-    if (session == u"local") {
+    if (local) {
         conn.ExecuteSQL(QStringLiteral("COMMIT"));
         QCOMPARE(Settings(conn, kind), page->Settings);
     }

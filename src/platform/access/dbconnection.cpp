@@ -293,6 +293,19 @@ std::unique_ptr<Access::DriverCursor> TDBConnection::OpenCursor(const QString &s
     return Session().openCursor(sql, hold);
 }
 
+Access::ExecResult TDBConnection::ExecuteAsWritten(const QString &sql)
+{
+    const auto lock = LockSession();
+    return Session().executeAsWritten(sql);
+}
+
+std::unique_ptr<Access::DriverCursor> TDBConnection::OpenCursorAsWritten(const QString &sql,
+                                                                         bool hold)
+{
+    const auto lock = LockSession();
+    return Session().openCursorAsWritten(sql, hold);
+}
+
 std::unique_ptr<Access::DriverCursor> TDBConnection::OpenBulkReader(const QString &sql)
 {
     const auto lock = LockSession();

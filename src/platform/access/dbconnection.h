@@ -99,6 +99,10 @@ public:
     // Runs a statement for reading in batches (Access::DriverConnection::openCursor). Fetch
     // from the cursor under SessionLock().
     std::unique_ptr<Access::DriverCursor> OpenCursor(const QString &sql, bool hold);
+    // A user's own statement, run as the server's own client runs it (Access::
+    // DriverConnection::executeAsWritten, openCursorAsWritten).
+    Access::ExecResult ExecuteAsWritten(const QString &sql);
+    std::unique_ptr<Access::DriverCursor> OpenCursorAsWritten(const QString &sql, bool hold);
     // Every row in one pass through the server's bulk path (Access::DriverConnection::
     // openBulkReader); null where there is none. Fetch under SessionLock().
     std::unique_ptr<Access::DriverCursor> OpenBulkReader(const QString &sql);

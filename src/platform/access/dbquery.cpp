@@ -233,10 +233,12 @@ void TDBReadOnlyQuery::openCursor()
     try {
         const auto lock = connection().LockSession();
         m_cursor = std::move(m_givenCursor);
-        if (!m_cursor && Unidirectional && BulkRead)
+        // The bulk path gives the program's canonical cells, not the server's text.
+        if (!m_cursor && Unidirectional && BulkRead && !UserStatement)
             m_cursor = connection().OpenBulkReader(SQLText());
         if (!m_cursor)
-            m_cursor = connection().OpenCursor(SQLText(), !Unidirectional);
+            m_cursor = UserStatement ? connection().OpenCursorAsWritten(SQLText(), !Unidirectional)
+                                     : connection().OpenCursor(SQLText(), !Unidirectional);
         first = m_cursor->fetch(BatchRows);
     } catch (...) {
         closeCursor();
@@ -450,7 +452,10 @@ void TDBReadOnlyQuery::runOpen()
     }
     closeCursor();
     Access::ExecResult result;
-    const auto execute = [&] { result = connection().Execute(SQLText()); };
+    const auto execute = [&] {
+        result = UserStatement ? connection().ExecuteAsWritten(SQLText())
+                               : connection().Execute(SQLText());
+    };
     if (StatementRunner)
         StatementRunner(execute);
     else
@@ -501,7 +506,8 @@ void TDBReadOnlyQuery::InternalRefresh()
 
 void TDBReadOnlyQuery::ExecSQL()
 {
-    Access::ExecResult result = connection().Execute(SQLText());
+    Access::ExecResult result =
+        UserStatement ? connection().ExecuteAsWritten(SQLText()) : connection().Execute(SQLText());
     m_rowsAffected = result.rowsAffected;
     if (result.rows && m_rowsAffected < 0)
         m_rowsAffected = result.rows->rowCount();

@@ -36,6 +36,11 @@ public:
     // Of the last open or ExecSQL: rows affected, the row count of a result when the server
     // gives none, -1 when unknown (DDL).
     qint64 RowsAffected() const { return m_rowsAffected; }
+    // The statement is the user's own (a query page, a SQL file, a routine run): it runs as the
+    // server's own client runs it, and its rows are read as the server sends them under the
+    // session's settings (Access::DriverConnection::executeAsWritten). Unset, it is one of the
+    // program's reads, whose cells do not depend on what the user set.
+    bool UserStatement = false;
     // Rows a page asks for at a time; results are always read whole, so it is only kept.
     int FetchRow = 0;
     // When set, an open's statement runs through it (a page runs it on a worker, so that the

@@ -250,6 +250,15 @@ public:
     // statements between batches. Drivers without cursors read the whole result at once and
     // hand it out as one batch.
     virtual std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold);
+    // A user's own statement (a query page, a SQL file, a routine run), run as execute() and
+    // openCursor() run it, but as the server's own client runs it: nothing of the program's is
+    // set around it, and its rows are read as the server sends them under the session's
+    // settings. Where the program's reads set nothing, these are execute() and openCursor().
+    virtual ExecResult executeAsWritten(const QString &sql) { return execute(sql); }
+    virtual std::unique_ptr<DriverCursor> openCursorAsWritten(const QString &sql, bool hold)
+    {
+        return openCursor(sql, hold);
+    }
     // Reads every row of a query in one pass through the server's bulk path (PostgreSQL's
     // COPY ... TO STDOUT), handing out the cells a cursor would. Null where the driver has
     // none or it does not apply; the caller then opens a cursor.

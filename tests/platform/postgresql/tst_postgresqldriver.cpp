@@ -1,7 +1,9 @@
 #include "core/sqltext.h"
+#include "platform/access/dbquery.h"
 #include "platform/access/driver.h"
 #include "platform/access/postgresql/postgresqlresult.h"
 #include "support/openfailure.h"
+#include "support/pgstatementlog.h"
 #include "support/testsupport.h"
 
 #include <QThread>
@@ -75,6 +77,14 @@ private Q_SLOTS:
     void floatsExactWhateverUserSet();
     void sessionSettingsStayTheUsers_data();
     void sessionSettingsStayTheUsers();
+    void programReadsPutBackUsersSettings_data();
+    void programReadsPutBackUsersSettings();
+    void floatDigitsAskedOnlyForFloats_data();
+    void floatDigitsAskedOnlyForFloats();
+    void floatColumnAppearingIsNoticed_data();
+    void floatColumnAppearingIsNoticed();
+    void dataPagePostsSendNoSettings_data();
+    void dataPagePostsSendNoSettings();
     void boundValues_data();
     void boundValues();
     void boundStatementForms();
@@ -1759,6 +1769,306 @@ void TestPostgreSQLDriver::sessionSettingsStayTheUsers()
                                               : QByteArray("2021-04-13"));
     QCOMPARE(scalar(*c, QStringLiteral("SELECT interval '1 day'::text")),
              intervalStyle == "iso_8601" ? QByteArray("P1D") : QByteArray("1 day"));
+}
+
+void TestPostgreSQLDriver::programReadsPutBackUsersSettings_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QByteArray>("digits");    // SHOW extra_float_digits while the user's
+    QTest::addColumn<QByteArray>("dateStyle"); // SHOW DateStyle while the user's
+    QTest::addColumn<QByteArray>("endDigits"); // after COMMIT
+    QTest::addColumn<QByteArray>("endDateStyle");
+    const QByteArray iso = "ISO, MDY";
+    QTest::newRow("SET LOCAL 1 and SQL, DMY")
+        << QStringList{"BEGIN", "SET LOCAL extra_float_digits = 1",
+                       "SET LOCAL DateStyle = 'SQL, DMY'"}
+        << QByteArray("1") << QByteArray("SQL, DMY") << QByteArray("3") << iso;
+    QTest::newRow("SET LOCAL 2 and German")
+        << QStringList{"BEGIN", "SET LOCAL extra_float_digits = 2",
+                       "SET LOCAL DateStyle = 'German'"}
+        << QByteArray("2") << QByteArray("German, DMY") << QByteArray("3") << iso;
+    QTest::newRow("SET LOCAL 0 and SQL, DMY")
+        << QStringList{"BEGIN", "SET LOCAL extra_float_digits = 0",
+                       "SET LOCAL DateStyle = 'SQL, DMY'"}
+        << QByteArray("0") << QByteArray("SQL, DMY") << QByteArray("3") << iso;
+    QTest::newRow("SET 1 and Postgres in a transaction")
+        << QStringList{"BEGIN", "SET extra_float_digits = 1", "SET DateStyle = 'Postgres, YMD'"}
+        << QByteArray("1") << QByteArray("Postgres, YMD") << QByteArray("1")
+        << QByteArray("Postgres, YMD");
+    QTest::newRow("SET LOCAL 1 only") << QStringList{"BEGIN", "SET LOCAL extra_float_digits = 1"}
+                                      << QByteArray("1") << iso << QByteArray("3") << iso;
+    QTest::newRow("SET 1 and SQL, DMY in auto-commit")
+        << QStringList{"SET extra_float_digits = 1", "SET DateStyle = 'SQL, DMY'"}
+        << QByteArray("1") << QByteArray("SQL, DMY") << QByteArray("1") << QByteArray("SQL, DMY");
+}
+
+// A data page's work (its read of the table, an edit, an insert and a delete, each reading
+// back the written row) in and out of the user's transaction: the cells are exact and
+// canonical, and after each statement the session's settings are exactly the user's.
+void TestPostgreSQLDriver::programReadsPutBackUsersSettings()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QByteArray, digits);
+    QFETCH(QByteArray, dateStyle);
+    QFETCH(QByteArray, endDigits);
+    QFETCH(QByteArray, endDateStyle);
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("put")));
+    m_conn->execute(
+        QStringLiteral("CREATE TABLE %1 (id int PRIMARY KEY, d float8, dt date, n text)")
+            .arg(name));
+    m_conn->execute(QStringLiteral("INSERT INTO %1 VALUES (1, '0.30000000000000004', "
+                                   "'2021-04-03', 'a'), (2, '0.1', '2021-04-13', 'b')")
+                        .arg(name));
+    auto c = connect();
+    for (const QString &statement : statements)
+        c->execute(statement);
+    const auto settings = [&] {
+        return scalar(*c, QStringLiteral("SHOW extra_float_digits")) + " / " +
+               scalar(*c, QStringLiteral("SHOW DateStyle"));
+    };
+    const QByteArray users = digits + " / " + dateStyle;
+    QCOMPARE(settings(), users);
+
+    // The page's read of the table, in batches.
+    std::unique_ptr<DriverCursor> cursor =
+        c->openCursor(QStringLiteral("SELECT id, d, dt FROM %1 ORDER BY id").arg(name), true);
+    QByteArrayList read;
+    while (cursor->isOpen()) {
+        const std::unique_ptr<DriverResult> batch = cursor->fetch(1);
+        for (qint64 row = 0; row < batch->rowCount(); ++row)
+            read << QByteArray(batch->value(row, 1)) + ' ' + QByteArray(batch->value(row, 2));
+        QCOMPARE(settings(), users);
+    }
+    QCOMPARE(read, (QByteArrayList{"0.30000000000000004 2021-04-03", "0.1 2021-04-13"}));
+    cursor.reset();
+
+    const auto bound = [](TFieldType type, const QByteArray &value) {
+        return BoundValue{type, value, false, false};
+    };
+    // Twice each, as a page posts its rows one after another.
+    for (int round = 0; round < 2; ++round) {
+        const QByteArray id = QByteArray::number(10 + round);
+        ExecResult r = c->executeParams(
+            QStringLiteral("INSERT INTO %1 VALUES ($1, $2, $3, $4) RETURNING id, d, dt").arg(name),
+            {bound(ftInteger, id), bound(ftFloat, "0.30000000000000004"),
+             bound(ftDate, "2021-04-03"), bound(ftString, "x")});
+        QVERIFY(r.rows);
+        QCOMPARE(QByteArray(r.rows->value(0, 1)) + ' ' + QByteArray(r.rows->value(0, 2)),
+                 QByteArray("0.30000000000000004 2021-04-03"));
+        QCOMPARE(settings(), users);
+        r = c->executeParams(
+            QStringLiteral("UPDATE %1 SET d = $1 WHERE id = $2 RETURNING id, d, dt").arg(name),
+            {bound(ftFloat, "1.0000000000000002"), bound(ftInteger, id)});
+        QVERIFY(r.rows);
+        QCOMPARE(QByteArray(r.rows->value(0, 1)) + ' ' + QByteArray(r.rows->value(0, 2)),
+                 QByteArray("1.0000000000000002 2021-04-03"));
+        QCOMPARE(settings(), users);
+        // A row without a float column read back.
+        r = c->executeParams(
+            QStringLiteral("UPDATE %1 SET n = $1 WHERE id = $2 RETURNING id, dt, n").arg(name),
+            {bound(ftString, "y"), bound(ftInteger, id)});
+        QVERIFY(r.rows);
+        QCOMPARE(QByteArray(r.rows->value(0, 1)) + ' ' + QByteArray(r.rows->value(0, 2)),
+                 QByteArray("2021-04-03 y"));
+        QCOMPARE(settings(), users);
+        r = c->executeParams(QStringLiteral("DELETE FROM %1 WHERE id = $1").arg(name),
+                             {bound(ftInteger, id)});
+        QCOMPARE(r.rowsAffected, 1);
+        QCOMPARE(settings(), users);
+    }
+    if (statements.first() == u"BEGIN") {
+        c->commit();
+        QCOMPARE(settings(), endDigits + " / " + endDateStyle);
+    }
+    m_conn->execute(QStringLiteral("DROP TABLE %1").arg(name));
+}
+
+void TestPostgreSQLDriver::floatDigitsAskedOnlyForFloats_data()
+{
+    QTest::addColumn<QString>("columns"); // of the table, after "id int PRIMARY KEY"
+    QTest::addColumn<bool>("transaction");
+    QTest::addColumn<bool>("asked"); // after the first of each statement
+    QTest::newRow("no float, auto-commit") << "n text, dt date, m numeric" << false << false;
+    QTest::newRow("no float, transaction") << "n text, dt date, m numeric" << true << false;
+    QTest::newRow("float8, auto-commit") << "n text, d float8" << false << true;
+    QTest::newRow("float4 array, transaction") << "n text, a real[]" << true << true;
+}
+
+// The program's statements ask the session's extra_float_digits (or set it) only where the
+// rows they print may hold floats: the first time a statement runs its rows are not known;
+// from then on their description tells, and a table without float columns costs no round
+// trip and no SET for it (the statements the session sent, as the server received them).
+void TestPostgreSQLDriver::floatDigitsAskedOnlyForFloats()
+{
+    QFETCH(QString, columns);
+    QFETCH(bool, transaction);
+    QFETCH(bool, asked);
+    TestSupport::PgStatementLog log(m_live.port);
+    QVERIFY(log.Port() > 0);
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("ask")));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (id int PRIMARY KEY, %2)").arg(name, columns));
+    m_conn->execute(QStringLiteral("INSERT INTO %1 (id, n) SELECT g, 'r' || g FROM "
+                                   "generate_series(1, 5) g")
+                        .arg(name));
+    ConnectionParams p = params();
+    p.host = QStringLiteral("127.0.0.1");
+    p.port = log.Port();
+    p.properties.insert(QStringLiteral("sslmode"), QStringLiteral("disable"));
+    auto c = connect(p);
+    if (transaction)
+        c->startTransaction();
+    const QString update =
+        QStringLiteral("UPDATE %1 SET n = $1 WHERE id = $2 RETURNING *").arg(name);
+    const QString query = QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(name);
+    const auto work = [&] {
+        c->executeParams(update, {BoundValue{ftString, "u", false, false},
+                                  BoundValue{ftInteger, "1", false, false}});
+        // A page's read in batches.
+        std::unique_ptr<DriverCursor> cursor = c->openCursor(query, true);
+        while (cursor->isOpen())
+            cursor->fetch(2);
+    };
+    work();
+    QVERIFY(!log.Statements().isEmpty());
+    log.Clear();
+    work();
+    const QStringList sent = log.Statements();
+    const QStringList askedFor = sent.filter(QStringLiteral("extra_float_digits"));
+    QVERIFY2(askedFor.isEmpty() != asked, qPrintable(sent.join(QStringLiteral("\n"))));
+    if (transaction)
+        c->commit();
+    m_conn->execute(QStringLiteral("DROP TABLE %1").arg(name));
+}
+
+void TestPostgreSQLDriver::floatColumnAppearingIsNoticed_data()
+{
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("exact digits") << "1" << false;
+    QTest::newRow("lowered digits") << "0" << true;
+}
+
+// A statement whose rows had no float column gets one (another session changed the column's
+// type): the values it read are taken when the session printed them exactly, and refused
+// with a message when the user's extra_float_digits shortened them; the next run reads them
+// exactly.
+void TestPostgreSQLDriver::floatColumnAppearingIsNoticed()
+{
+    QFETCH(QString, digits);
+    QFETCH(bool, refused);
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("turns")));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (id int PRIMARY KEY, v numeric)").arg(name));
+    m_conn->execute(QStringLiteral("INSERT INTO %1 VALUES (1, 0.5)").arg(name));
+    auto c = connect();
+    c->startTransaction();
+    c->execute(QStringLiteral("SET LOCAL extra_float_digits = ") + digits);
+    const QString update =
+        QStringLiteral("UPDATE %1 SET v = v WHERE id = $1 RETURNING v").arg(name);
+    const QString query = QStringLiteral("SELECT v FROM %1 WHERE id = $1").arg(name);
+    const std::vector<BoundValue> one{BoundValue{ftInteger, "1", false, false}};
+    QCOMPARE(QByteArray(c->executeParams(update, one).rows->value(0, 0)), QByteArray("0.5"));
+    QCOMPARE(QByteArray(c->executeParams(query, one).rows->value(0, 0)), QByteArray("0.5"));
+    c->commit();
+    m_conn->execute(
+        QStringLiteral(
+            "ALTER TABLE %1 ALTER v TYPE float8; UPDATE %1 SET v = '0.30000000000000004'")
+            .arg(name));
+    c->startTransaction();
+    c->execute(QStringLiteral("SET LOCAL extra_float_digits = ") + digits);
+    for (const QString &sql : {update, query}) {
+        try {
+            const ExecResult r = c->executeParams(sql, one);
+            QVERIFY2(!refused, qPrintable(sql));
+            QCOMPARE(QByteArray(r.rows->value(0, 0)), QByteArray("0.30000000000000004"));
+        } catch (const EDatabaseError &E) {
+            QVERIFY2(refused, qPrintable(E.message()));
+            QVERIFY2(E.message().contains(QLatin1String("extra_float_digits")),
+                     qPrintable(E.message()));
+        }
+        QCOMPARE(QByteArray(c->executeParams(sql, one).rows->value(0, 0)),
+                 QByteArray("0.30000000000000004"));
+        QCOMPARE(scalar(*c, QStringLiteral("SHOW extra_float_digits")), digits.toUtf8());
+    }
+    c->commit();
+    m_conn->execute(QStringLiteral("DROP TABLE %1").arg(name));
+}
+
+void TestPostgreSQLDriver::dataPagePostsSendNoSettings_data()
+{
+    QTest::addColumn<QString>("columns"); // after "id int PRIMARY KEY, v text"
+    QTest::addColumn<bool>("transaction");
+    QTest::newRow("no float, auto-commit") << "" << false;
+    QTest::newRow("no float, transaction") << "" << true;
+    QTest::newRow("float8, auto-commit") << ", d float8" << false;
+}
+
+// A data page's edit, insert and delete send no setting and ask none once each statement has
+// run (a table without float columns), and with float columns ask only where the user may
+// have lowered extra_float_digits: the statements the session sent, as the server received
+// them, are printed.
+void TestPostgreSQLDriver::dataPagePostsSendNoSettings()
+{
+    QFETCH(QString, columns);
+    QFETCH(bool, transaction);
+    TestSupport::PgStatementLog log(m_live.port);
+    QVERIFY(log.Port() > 0);
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("posts")));
+    m_conn->execute(
+        QStringLiteral("CREATE TABLE %1 (id int PRIMARY KEY, v text%2)").arg(name, columns));
+    m_conn->execute(QStringLiteral("INSERT INTO %1 (id, v) VALUES (1, 'a'), (2, 'b')").arg(name));
+    TDBConnection conn;
+    conn.SetProtocol(QStringLiteral("postgresql"));
+    conn.SetHostName(QStringLiteral("127.0.0.1"));
+    conn.SetPort(log.Port());
+    conn.SetUser(m_live.user);
+    conn.SetPassword(m_live.password);
+    conn.SetDatabase(m_live.database);
+    conn.SetProperty(QStringLiteral("sslmode"), QStringLiteral("disable"));
+    conn.Connect();
+    if (transaction)
+        conn.StartTransaction();
+    TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(name));
+    q.Open();
+    QStringList rounds;
+    bool settings = false;
+    for (int round = 0; round < 2; ++round) {
+        QStringList sent;
+        const auto step = [&](const char *what, const std::function<void()> &change) {
+            log.Clear();
+            change();
+            sent << QStringLiteral("-- %1").arg(QLatin1String(what)) << log.Statements();
+            settings = settings || (round > 0 && !columns.contains(QLatin1String("float")) &&
+                                    !log.Statements().filter(QStringLiteral("_digits")).isEmpty());
+        };
+        step("edit", [&] {
+            q.First();
+            q.Edit();
+            q.FieldByName(QStringLiteral("v"))->SetAsString(QStringLiteral("e%1").arg(round));
+            q.Post();
+        });
+        step("insert", [&] {
+            q.Append();
+            q.FieldByName(QStringLiteral("id"))->SetAsInteger(10 + round);
+            q.FieldByName(QStringLiteral("v"))->SetAsString(QStringLiteral("n"));
+            q.Post();
+        });
+        step("delete", [&] {
+            q.Last();
+            q.Delete();
+        });
+        rounds << sent.join(u'\n');
+    }
+    qInfo().noquote() << "Statements of the second edit, insert and delete:\n" + rounds.last();
+    QVERIFY2(!settings, qPrintable(rounds.last()));
+    // What the server holds, as another session reads it.
+    const QString stored =
+        QStringLiteral("SELECT string_agg(id || ':' || v, ',' ORDER BY id) FROM %1").arg(name);
+    QCOMPARE(scalar(*m_conn, stored), transaction ? QByteArray("1:a,2:b") : "1:e1,2:b");
+    if (transaction)
+        conn.Commit();
+    QCOMPARE(scalar(*m_conn, stored), QByteArray("1:e1,2:b"));
+    m_conn->execute(QStringLiteral("DROP TABLE %1").arg(name));
 }
 
 namespace

@@ -475,8 +475,11 @@ bool CopyOutCursor::start()
     const Api &api = s.api;
     s.settle();
     // COPY's text prints floats with the session's extra_float_digits; a cursor's own
-    // transaction reads them exactly when the user lowered it.
-    if (!m_binary && (!s.inexactFloatDigits().isEmpty() || !s.readingStyles().isEmpty()))
+    // transaction reads them exactly when the user lowered it. Asked only where a column may
+    // print floats.
+    if (!m_binary &&
+        (!s.readingStyles().isEmpty() ||
+         (ResultPrintsFloats(api, m_description.get()) && !s.inexactFloatDigits().isEmpty())))
         return false;
     // The line break ends a comment the query may close with.
     const QByteArray sql =

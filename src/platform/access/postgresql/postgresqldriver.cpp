@@ -61,6 +61,13 @@ public:
     QString parameterMarker(int index) const override { return u'$' + QString::number(index); }
     ExecResult executeParams(const QString &sql, const std::vector<BoundValue> &params) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
+    // A user's statement: no COPY and nothing set around it; its rows as the server prints
+    // them under the session's settings.
+    ExecResult executeAsWritten(const QString &sql) override { return run(sql, nullptr, true); }
+    std::unique_ptr<DriverCursor> openCursorAsWritten(const QString &sql, bool hold) override
+    {
+        return cursor(sql, hold, true);
+    }
     std::unique_ptr<DriverCursor> openBulkReader(const QString &sql) override;
     void settleDeferred() override;
     // The rows of a query read whole through COPY; no rows when COPY does not apply or the
@@ -124,8 +131,10 @@ private:
     std::shared_ptr<Session> openSession() const;
     bool standardStrings() const;
     void beginIfNeeded(Session &s);
-    // Runs one statement as execute() does; with values its markers take them.
-    ExecResult run(const QString &sql, const StatementParams *params);
+    // Runs one statement as execute() does; with values its markers take them. AsWritten: as
+    // executeAsWritten() does.
+    ExecResult run(const QString &sql, const StatementParams *params, bool asWritten = false);
+    std::unique_ptr<DriverCursor> cursor(const QString &sql, bool hold, bool asWritten);
     // The values as the server reads the literals valueLiteral writes for them.
     StatementParams bind(const Session &s, const std::vector<BoundValue> &values) const;
     void endTransaction(Session &s, const char *statement);
@@ -301,18 +310,18 @@ ExecResult Connection::executeParams(const QString &sql, const std::vector<Bound
     return run(sql, &values);
 }
 
-ExecResult Connection::run(const QString &sql, const StatementParams *params)
+ExecResult Connection::run(const QString &sql, const StatementParams *params, bool asWritten)
 {
     const std::shared_ptr<Session> s = openSession();
     std::lock_guard guard(s->lock);
     s->ensureUsable();
     const QByteArray text = s->codec.encode(sql);
     beginIfNeeded(*s);
-    // COPY takes no values for markers.
-    if (!params || params->empty())
+    // COPY takes no values for markers, and gives the program's cells.
+    if ((!params || params->empty()) && !asWritten)
         if (ExecResult whole = readByCopy(s, text); whole.rows)
             return whole;
-    return Fetch(s, text, params);
+    return Fetch(s, text, params, asWritten);
 }
 
 StatementParams Connection::bind(const Session &s, const std::vector<BoundValue> &values) const
@@ -404,15 +413,20 @@ ExecResult Connection::readByCopy(const std::shared_ptr<Session> &s, const QByte
 
 std::unique_ptr<DriverCursor> Connection::openCursor(const QString &sql, bool hold)
 {
+    return cursor(sql, hold, false);
+}
+
+std::unique_ptr<DriverCursor> Connection::cursor(const QString &sql, bool hold, bool asWritten)
+{
     const std::shared_ptr<Session> s = openSession();
     const QByteArray text = s->codec.encode(sql);
     if (!CursorQuery(text))
-        return DriverConnection::openCursor(sql, hold);
+        return WholeResultCursor(asWritten ? executeAsWritten(sql) : execute(sql));
     std::lock_guard guard(s->lock);
     s->ensureUsable();
     beginIfNeeded(*s);
     // A cursor that does not hold the session between batches is read to its end at once.
-    return std::make_unique<Cursor>(s, text, hold, !hold);
+    return std::make_unique<Cursor>(s, text, hold, !hold, nullptr, asWritten);
 }
 
 void Connection::settleDeferred()

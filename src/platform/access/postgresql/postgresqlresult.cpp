@@ -126,6 +126,47 @@ ColumnType MapColumnType(Oid type, int typmod, bool oidAsBlob)
     }
 }
 
+bool PrintsFloats(Oid type)
+{
+    switch (type) {
+    case BoolOid:
+    case ByteaOid:
+    case CharOid:
+    case NameOid:
+    case Int8Oid:
+    case Int2Oid:
+    case Int4Oid:
+    case TextOid:
+    case OidOid:
+    case JsonOid: // kept as the text it was given
+    case XmlOid:
+    case UnknownOid:
+    case MoneyOid:
+    case BpcharOid:
+    case VarcharOid:
+    case DateOid:
+    case TimeOid:
+    case TimestampOid:
+    case TimestampTzOid:
+    case IntervalOid:
+    case TimeTzOid:
+    case NumericOid:
+    case UuidOid:
+    case JsonbOid: // numbers kept as numeric
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool ResultPrintsFloats(const Api &api, const PGresult *description)
+{
+    for (int i = 0, n = api.nfields(description); i < n; ++i)
+        if (PrintsFloats(api.ftype(description, i)))
+            return true;
+    return false;
+}
+
 QByteArray MoneyToDecimal(const char *text, int length, int fractionDigits)
 {
     // Locales differ in symbol, grouping, decimal mark and how they show the sign; the digits
@@ -246,6 +287,12 @@ Result::Result(std::shared_ptr<Session> session, const PGresult *first)
 bool Result::hasMoney() const
 {
     return std::find(m_kinds.begin(), m_kinds.end(), CellKind::Money) != m_kinds.end();
+}
+
+bool Result::printsFloats() const
+{
+    return std::any_of(m_sources.begin(), m_sources.end(),
+                       [](const ColumnSource &s) { return PrintsFloats(s.type); });
 }
 
 void Result::setRawBytea()
@@ -540,9 +587,10 @@ std::atomic<quint64> CursorNumber{0};
 } // namespace
 
 Cursor::Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hold, bool allRows,
-               const StatementParams *params)
+               const StatementParams *params, bool asWritten)
     : m_session(std::move(session)),
-      m_name("quornell_c" + QByteArray::number(CursorNumber.fetch_add(1) + 1)), m_hold(hold)
+      m_name("quornell_c" + QByteArray::number(CursorNumber.fetch_add(1) + 1)),
+      m_sql(asWritten ? QByteArray() : sql), m_hold(hold), m_asWritten(asWritten)
 {
     Session &s = *m_session;
     const Api &api = s.api;
@@ -552,19 +600,27 @@ Cursor::Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hol
     // The planner favours the first tenth of a cursor's rows (index scans, nested loops); a
     // read of every row wants the plan that finishes first, as a plain query gets. Floats are
     // read exactly whatever the user set. Local to the cursor's own transaction, so nothing
-    // of the user's changes.
-    const QByteArray styles = s.readingStyles();
-    const QByteArray reading =
-        QByteArray("BEGIN; ") + ExactFloats + (styles.isEmpty() ? QByteArray() : "; " + styles);
+    // of the user's changes. A user's own query gets none of it: it runs as the user's
+    // settings say.
+    // Floats are not set for a query whose rows printed none when it last ran.
+    const QByteArray styles = asWritten ? QByteArray() : s.readingStyles();
+    const bool floats = !asWritten && s.printedFloats(sql).value_or(true);
+    QByteArrayList reading{"BEGIN"};
+    if (floats)
+        reading << ExactFloats;
+    if (!styles.isEmpty())
+        reading << styles;
+    if (allRows && !asWritten)
+        reading << "SET LOCAL cursor_tuple_fraction = 1";
     if (m_ownTransaction)
-        ResultHolder(api,
-                     s.run(reading + (allRows ? "; SET LOCAL cursor_tuple_fraction = 1" : "")));
+        ResultHolder(api, s.run(reading.join("; ")));
     // A held cursor declared in auto-commit would have the server compute every row before
     // the first one comes: its transaction stays open for the first batch.
     if (hold && idle) {
-        ResultHolder(api, s.run(reading));
+        ResultHolder(api, s.run(reading.join("; ")));
         m_commitDue = true;
     }
+    m_floatsUnchecked = (m_ownTransaction || m_commitDue) && !floats && !asWritten;
     const QByteArray declare = "DECLARE " + m_name + " NO SCROLL CURSOR " +
                                (hold ? QByteArray("WITH HOLD ") : QByteArray()) + "FOR ";
     try {
@@ -727,6 +783,20 @@ std::unique_ptr<Result> Cursor::fetchLocked(int count)
     }
     const int n = api.ntuples(res.get());
     const bool first = !std::exchange(m_started, true);
+    if (first && !m_asWritten) {
+        m_printsFloats = ResultPrintsFloats(api, res.get());
+        s.notePrintedFloats(m_sql, *m_printsFloats);
+        // A column's type changed since the query last ran: its floats are exact only where
+        // the session printed them so.
+        if (*m_printsFloats && std::exchange(m_floatsUnchecked, false) &&
+            !s.inexactFloatDigits().isEmpty()) {
+            endQuietly(true);
+            throw EDatabaseError(QStringLiteral(
+                "The query's floating-point values were printed with fewer digits than they "
+                "hold (extra_float_digits): a column's type changed since it last ran. Read "
+                "it again"));
+        }
+    }
     m_fetched += n;
     // The server reads the next batch while this one is converted and used. Where the
     // session is free between batches only for a read of everything (a count of 0): a FETCH
@@ -759,9 +829,14 @@ void Cursor::sendFetch(int count)
     QByteArray sql = "FETCH FORWARD " + QByteArray::number(count) + " FROM " + m_name;
     // Rows are printed by the FETCH. Outside the cursor's own transaction a user's lower
     // extra_float_digits is raised for it alone and set back at once, in the same message:
-    // the user's later statements see their own value.
-    if (!m_ownTransaction && !m_commitDue) {
-        if (const QByteArray digits = s.inexactFloatDigits(); !digits.isEmpty())
+    // the user's later statements see their own value. It is asked only where the rows may
+    // print floats: as the first batch's columns, or before it the query's when it last ran.
+    if (!m_ownTransaction && !m_commitDue && !m_asWritten) {
+        const bool floats =
+            m_printsFloats ? *m_printsFloats : s.printedFloats(m_sql).value_or(true);
+        m_floatsUnchecked = !floats && !m_printsFloats;
+        if (const QByteArray digits = floats ? s.inexactFloatDigits() : QByteArray();
+            !digits.isEmpty())
             sql = ExactFloats + ("; " + sql) + "; SET LOCAL extra_float_digits = " + digits;
         // The same for the user's date and interval styles.
         if (const QByteArray styles = s.readingStyles(); !styles.isEmpty())
@@ -883,37 +958,58 @@ ExecResult FetchPlain(const std::shared_ptr<Session> &session, const QByteArray 
 } // namespace
 
 ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql,
-                 const StatementParams *params)
+                 const StatementParams *params, bool asWritten)
 {
+    // A user's own statement runs as the server's own client runs it: nothing around it.
+    if (asWritten)
+        return FetchPlain(session, sql, params);
     if (CursorQuery(sql))
         return FetchByCursor(session, sql, params);
+    if (!ReturnsOwnRows(sql))
+        return FetchPlain(session, sql, params);
     Session &s = *session;
     const Api &api = s.api;
     // The rows a statement returns are printed with the session's extra_float_digits: a
     // user's lower value is raised for the statement alone, as for a cursor's FETCH, and set
-    // back after it (a failure undoes it with the transaction or savepoint it aborted).
-    // The user's date and interval styles likewise.
-    const bool returns = ReturnsOwnRows(sql);
-    const QByteArray digits = returns ? s.inexactFloatDigits() : QByteArray();
-    const QByteArray styles = returns ? s.readingStyles() : QByteArray();
-    if (digits.isEmpty() && styles.isEmpty())
-        return FetchPlain(session, sql, params);
-    const QByteArray restore =
-        (digits.isEmpty() ? QByteArray() : "SET LOCAL extra_float_digits = " + digits) +
-        (styles.isEmpty() ? QByteArray()
-                          : (digits.isEmpty() ? QByteArray() : QByteArray("; ")) + s.userStyles());
-    const bool own = api.transactionStatus(s.conn) == PQTRANS_IDLE;
-    ResultHolder(api, s.run((own ? QByteArray("BEGIN; ") : QByteArray()) + ExactFloats +
-                            (styles.isEmpty() ? QByteArray() : "; " + styles)));
+    // back after it to exactly the user's (a failure undoes it with the transaction or
+    // savepoint it aborted). The user's date and interval styles likewise. The setting is
+    // asked only where the rows may print floats, as this statement's did when it last ran.
+    const std::optional<bool> floats = s.printedFloats(sql);
+    const QByteArray digits = floats.value_or(true) ? s.inexactFloatDigits() : QByteArray();
+    const QByteArray styles = s.readingStyles();
     ExecResult out;
-    try {
+    if (digits.isEmpty() && styles.isEmpty()) {
         out = FetchPlain(session, sql, params);
-    } catch (...) {
-        if (own && api.transactionStatus(s.conn) != PQTRANS_IDLE)
-            ResultHolder(api, api.exec(s.conn, "ROLLBACK"));
-        throw;
+    } else {
+        QByteArrayList reading, restore;
+        if (!digits.isEmpty()) {
+            reading << ExactFloats;
+            restore << "SET LOCAL extra_float_digits = " + digits;
+        }
+        if (!styles.isEmpty()) {
+            reading << styles;
+            restore << s.userStyles();
+        }
+        const bool own = api.transactionStatus(s.conn) == PQTRANS_IDLE;
+        ResultHolder(api, s.run((own ? QByteArray("BEGIN; ") : QByteArray()) + reading.join("; ")));
+        try {
+            out = FetchPlain(session, sql, params);
+        } catch (...) {
+            if (own && api.transactionStatus(s.conn) != PQTRANS_IDLE)
+                ResultHolder(api, api.exec(s.conn, "ROLLBACK"));
+            throw;
+        }
+        ResultHolder(api, s.run(own ? QByteArray("COMMIT") : restore.join("; ")));
     }
-    ResultHolder(api, s.run(own ? QByteArray("COMMIT") : restore));
+    const bool printed = out.rows && static_cast<const Result &>(*out.rows).printsFloats();
+    s.notePrintedFloats(sql, printed);
+    // A column's type changed since the statement last ran: its floats are exact only where
+    // the session prints them so.
+    if (printed && floats == false && !s.inexactFloatDigits().isEmpty())
+        throw EDatabaseError(QStringLiteral(
+            "The rows the statement returned hold floating-point values printed with fewer "
+            "digits than they hold (extra_float_digits): a column's type changed since the "
+            "statement last ran. Refresh before going on"));
     return out;
 }
 

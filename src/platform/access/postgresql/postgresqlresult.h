@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Access::PostgreSQL
@@ -38,6 +39,12 @@ struct ColumnType {
 
 // The field type of a result column from its type OID and modifier.
 ColumnType MapColumnType(Oid type, int typmod, bool oidAsBlob);
+
+// Values of the type may print floats, whose text follows extra_float_digits: float4, float8,
+// geometric types, and any type this list does not know to hold none (arrays, composites).
+bool PrintsFloats(Oid type);
+// A column of the result (its description) may print floats.
+bool ResultPrintsFloats(const Api &api, const PGresult *description);
 
 // Canonical text of a money value printed with `fractionDigits` decimals in any locale.
 QByteArray MoneyToDecimal(const char *text, int length, int fractionDigits);
@@ -82,6 +89,8 @@ public:
         return qint64(m_stored + m_left + m_rows.capacity() * sizeof(const char *));
     }
     bool hasMoney() const;
+    // A column may print floats (PrintsFloats).
+    bool printsFloats() const;
     void setMoneyDigits(int digits) { m_moneyDigits = digits; }
     // Cells come from COPY's binary form, rendered as text except bytea, which is its raw
     // bytes. Before the first row.
@@ -140,9 +149,10 @@ class Cursor final : public DriverCursor, public PendingFetch, public DeferredCo
 {
 public:
     // Hold the session's lock. AllRows: every row will be read. Params: the values of the
-    // query's markers.
+    // query's markers. AsWritten: a user's own query, read as the server prints it under the
+    // session's settings, with nothing set around it.
     Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hold, bool allRows = false,
-           const StatementParams *params = nullptr);
+           const StatementParams *params = nullptr, bool asWritten = false);
     ~Cursor() override;
 
     std::unique_ptr<DriverResult> fetch(int count) override;
@@ -167,7 +177,14 @@ private:
 
     std::shared_ptr<Session> m_session;
     QByteArray m_name;
+    QByteArray m_sql;
     bool m_hold;
+    bool m_asWritten;
+    // The rows may print floats (PrintsFloats): told by the first batch, for the later ones.
+    std::optional<bool> m_printsFloats;
+    // The first FETCH was sent without asking extra_float_digits, as the query's rows printed
+    // no floats when it last ran.
+    bool m_floatsUnchecked = false;
     bool m_ownTransaction = false;
     // The transaction begun for a held cursor is open until its COMMIT (after the first batch).
     bool m_commitDue = false;
@@ -186,8 +203,9 @@ private:
 
 // Runs one statement text (several statements separated by ';' give the last one's outcome,
 // where no params are given): a single query through a cursor, anything else in single-row
-// mode. Hold the session's lock.
+// mode. AsWritten: a user's own statement, run in single-row mode with nothing set around it
+// and read as the server prints it. Hold the session's lock.
 ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql,
-                 const StatementParams *params = nullptr);
+                 const StatementParams *params = nullptr, bool asWritten = false);
 
 } // namespace Access::PostgreSQL

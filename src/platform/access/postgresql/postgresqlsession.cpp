@@ -108,6 +108,7 @@ void Session::finish()
     lostFlag = false;
     m_tables.clear();
     m_typeNames.clear();
+    m_printedFloats.clear();
 }
 
 void Session::ensureUsable(const DeferredCommit *keep)
@@ -289,6 +290,22 @@ void Session::noteStatus(const char *commandStatus)
         }
     }
     m_tables.clear();
+    m_printedFloats.clear();
+}
+
+std::optional<bool> Session::printedFloats(const QByteArray &sql) const
+{
+    const auto it = m_printedFloats.constFind(sql);
+    return it == m_printedFloats.cend() ? std::nullopt : std::optional<bool>(*it);
+}
+
+void Session::notePrintedFloats(const QByteArray &sql, bool floats)
+{
+    // A page's statements differ in their values' markers only; a long session's are bounded.
+    constexpr qsizetype Kept = 512;
+    if (m_printedFloats.size() >= Kept && !m_printedFloats.contains(sql))
+        m_printedFloats.clear();
+    m_printedFloats.insert(sql, floats);
 }
 
 void Session::noteParameters()

@@ -175,6 +175,11 @@ public:
     // The session's extra_float_digits when floats are printed with fewer digits than they
     // hold (the user lowered it), as a checked number; empty when they are printed exactly.
     QByteArray inexactFloatDigits();
+    // Whether the rows of a statement of the program's could print floats when it last ran
+    // (from their description), so that extra_float_digits is asked only where they may;
+    // empty for a statement not seen since the session last changed a table's definition.
+    std::optional<bool> printedFloats(const QByteArray &sql) const;
+    void notePrintedFloats(const QByteArray &sql, bool floats);
     // The SET LOCALs that make the rest of a transaction print dates in ISO and intervals in
     // the postgres style, keeping the user's field order; empty while the user's styles are
     // those (the server reports both, so this costs no round trip).
@@ -197,6 +202,7 @@ private:
     std::optional<EDatabaseError> m_lost;
     QHash<Oid, BaseTable> m_tables;
     QHash<Oid, QString> m_typeNames;
+    QHash<QByteArray, bool> m_printedFloats;
 };
 
 // libpq's text of an error without the trailing line break.
