@@ -835,10 +835,13 @@ void TestDataPageProperty::valuesKept()
 
     PageSteps steps{*page->Keyed, *page->Keyless, name, base, {}};
     QVERIFY(LocateId(*page->Keyed, base + Edited));
-    // A binary cell shows a mark, not its value, and has no line editor to type into.
+    // A binary cell shows a mark, not its value: where it takes typed text (a PostgreSQL
+    // bytea), its editor opens with the value as the server spells it, and that is typed.
     const QModelIndex cell = CurrentCell(*page->Keyed, name);
-    const QString shown = cell.data(Qt::DisplayRole).toString();
     const bool typeable = cell.flags() & Qt::ItemIsEditable;
+    const QString shown = typeable && cell.data(TDataSetModel::IsBlobRole).toBool()
+                              ? cell.data(Qt::EditRole).toString()
+                              : cell.data(Qt::DisplayRole).toString();
     if (typeable)
         steps.NewRow("typed as shown", base + Typed, shown);
     const QString spelling = tables->Spellings[base];
