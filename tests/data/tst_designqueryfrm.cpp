@@ -393,11 +393,13 @@ void TestDesignQueryFrame::loneQueryStaysOnTheServer()
     QueryPage page(conn.get());
     QVERIFY(page.Run(QStringLiteral("SELECT seq, REPEAT('x', 1000) FROM seq_1_to_50000")));
     QVERIFY(page.Frame->ResultPane->ResultDataSets.at(0)->MoreRows());
-    QCOMPARE(queryRows(*other,
-                       QStringLiteral("SELECT COMMAND FROM information_schema.PROCESSLIST WHERE "
-                                      "ID = %1")
-                           .arg(id)),
-             QStringList{QStringLiteral("Query")});
+    // Still running (read as text or through the binary protocol), not asleep.
+    const QString command = queryRows(*other, QStringLiteral("SELECT COMMAND FROM "
+                                                             "information_schema.PROCESSLIST "
+                                                             "WHERE ID = %1")
+                                                  .arg(id))
+                                .value(0);
+    QVERIFY2(command == u"Query" || command == u"Execute", qPrintable(command));
 }
 
 void TestDesignQueryFrame::largeFirstSetStaysOnTheServer_data()
