@@ -64,9 +64,9 @@ void TestDataPageRoundTrips::keyedPostInAutoCommit_data()
         const char *Kind;
         int Edit, Insert, Delete;
     } kinds[] = {
-        // PostgreSQL: the statement, and until the page's reads stop asking it, the session's
-        // extra_float_digits before a statement that returns rows.
-        {"postgresql", 2, 2, 1},
+        // PostgreSQL: the statement alone; its RETURNING row (a ctid among its columns) prints
+        // no float, so the session's extra_float_digits is not asked.
+        {"postgresql", 1, 1, 1},
         // MariaDB: the UPDATE and the read of its row in one compound statement, each sent
         // with its prepare.
         {"mysql", 1, 1, 1},

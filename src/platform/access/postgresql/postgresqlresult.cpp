@@ -23,6 +23,7 @@ enum : Oid {
     Int4Oid = 23,
     TextOid = 25,
     OidOid = 26,
+    TidOid = 27,
     JsonOid = 114,
     XmlOid = 142,
     Float4Oid = 700,
@@ -138,6 +139,7 @@ bool PrintsFloats(Oid type)
     case Int4Oid:
     case TextOid:
     case OidOid:
+    case TidOid: // a row's place, "(page,item)"
     case JsonOid: // kept as the text it was given
     case XmlOid:
     case UnknownOid:
