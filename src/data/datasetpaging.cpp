@@ -161,11 +161,16 @@ bool TDataSetFrame::OpenData(int Page)
 
 void TDataSetFrame::CountPostedRows(TDataSet *Value)
 {
-    // A session the server ended is opened again before a row goes to it; the row keeps the
-    // user's values when that fails.
+    // A session the server ended is opened again before a row goes to it, where that is known
+    // without a round trip; else the write finds it, fails before anything of it ran, and
+    // goes again once the session is opened anew. The row keeps the user's values when that
+    // fails.
     const auto restore = [this] {
-        if (!RestoreFrameSession(this))
+        if (!RestoreFrameSession(this, {}, TSessionLook::Known))
             throw EAbort();
+    };
+    Value->SessionLost = [this](TDataSet *) {
+        return RestoreFrameSession(this, {}, TSessionLook::Known);
     };
     // The total was counted when the page opened: rows added or deleted here since count too.
     Value->BeforePost = [this, restore](TDataSet *D) {

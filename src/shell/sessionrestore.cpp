@@ -19,19 +19,24 @@ namespace
 {
 
 // Ended by the server, not closed here; false while another thread holds the session.
-bool SessionEnded(TMConnection *Connection)
+bool SessionEnded(TMConnection *Connection, TSessionLook Look)
 {
     std::unique_lock<std::recursive_mutex> lock(Connection->SessionLock(), std::try_to_lock);
     Access::DriverConnection *driver = lock.owns_lock() ? Connection->Driver() : nullptr;
-    return driver && Access::CheckSession(*driver) == Access::SessionState::Lost;
+    if (!driver)
+        return false;
+    const Access::SessionState state = Look == TSessionLook::Known
+                                           ? Access::KnownSessionState(*driver)
+                                           : Access::CheckSession(*driver);
+    return state == Access::SessionState::Lost;
 }
 
 } // namespace
 
 bool RestoreLostSession(TMConnection *Connection, const QString &Name, QWidget *Parent,
-                        const std::function<void(const QString &)> &Note)
+                        const std::function<void(const QString &)> &Note, TSessionLook Look)
 {
-    if (!Connection || !SessionEnded(Connection))
+    if (!Connection || !SessionEnded(Connection, Look))
         return true;
     const QByteArray name = Name.toUtf8();
     const auto note = [&Note](const QString &Text) {
@@ -69,16 +74,19 @@ bool RestoreLostSession(TMConnection *Connection, const QString &Name, QWidget *
     return true;
 }
 
-bool RestoreFrameSession(TConnectionFrame *Frame, const std::function<void(const QString &)> &Note)
+bool RestoreFrameSession(TConnectionFrame *Frame, const std::function<void(const QString &)> &Note,
+                         TSessionLook Look)
 {
     if (!Frame)
         return true;
-    return RestoreLostSession(Frame->GetConnection(), Frame->ConnectionName, Frame,
-                              [Frame, &Note](const QString &Text) {
-                                  Frame->DoStatusChange(2, Text, 0, -1, false);
-                                  if (Note)
-                                      Note(Text);
-                              });
+    return RestoreLostSession(
+        Frame->GetConnection(), Frame->ConnectionName, Frame,
+        [Frame, &Note](const QString &Text) {
+            Frame->DoStatusChange(2, Text, 0, -1, false);
+            if (Note)
+                Note(Text);
+        },
+        Look);
 }
 
 bool RestoreNodeSession(QTreeWidgetItem *Node, QWidget *Parent, TMStatusBar *StatusBar)

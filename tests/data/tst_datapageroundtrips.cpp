@@ -73,9 +73,13 @@ void TestDataPageRoundTrips::keyedPostInAutoCommit_data()
         // SQLite (SQLCipher 3.4 is loaded first, SQLite 3.15, without RETURNING): the
         // statement and the read of the row it wrote.
         {"sqlite", 2, 2, 1},
-        // Firebird: the look whether the server ended the session, start, prepare, execute,
-        // commit; the statement's free goes with the next.
-        {"firebird", 6, 6, 6},
+        // SQLite 3.40 (the Library option naming libsqlite3): the statement with RETURNING.
+        {"sqlite 3.40", 1, 1, 1},
+        // Firebird: start, prepare, the statement's type, execute, commit, as the bare
+        // statement; the statement's free goes with the next. No ping first (before: 6): a
+        // session the server ended shows at the start, before anything ran, and the post goes
+        // again on a new one.
+        {"firebird", 5, 5, 5},
     };
     for (const auto &k : kinds) {
         QTest::addRow("%s edit", k.Kind)
@@ -95,7 +99,16 @@ void TestDataPageRoundTrips::keyedPostInAutoCommit()
     QFETCH(int, trips);
     QFETCH(QStringList, rows);
     TempFolder folder;
+    const bool plainSQLite = kind == u"sqlite 3.40";
+    if (plainSQLite)
+        kind = QStringLiteral("sqlite");
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    if (plainSQLite) {
+        conn->Disconnect();
+        conn->SetLibraryLocation(QStringLiteral("libsqlite3.so.0"));
+        conn->Connect();
+        QVERIFY(conn->ServerVersionNumber() >= 3035000);
+    }
     const QString table = LiveTableName(kind, QStringLiteral("dprt"));
     CreateNamedTable(*conn, kind, table, 3);
     const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};

@@ -165,6 +165,8 @@ private Q_SLOTS:
     void keyedChangeAlone_data();
     void keyedChangeAlone();
     void keyedChangeAloneChecked();
+    void lostSessionWriteGoesAgain_data();
+    void lostSessionWriteGoesAgain();
     void tableMustBeKnown();
     void connectionSettings();
     void connectDisconnect();
@@ -1487,6 +1489,129 @@ void TestDBQuery::keyedChangeAloneChecked()
     QCOMPARE(log.value(1), QStringLiteral("DELETE FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 2 AND "
                                           "\"NAME\" IS NULL"));
     QCOMPARE(log.last(), QStringLiteral("<rollback>"));
+}
+
+void TestDBQuery::lostSessionWriteGoesAgain_data()
+{
+    QTest::addColumn<QString>("action"); // update, insert, delete
+    // What finds the session gone: the write "before" it went out (as Firebird tells it), the
+    // write "as sent" (it may have run), the write before it went out "twice", or the "read
+    // back" after the write, before that read went out.
+    QTest::addColumn<QString>("lost");
+    QTest::addColumn<bool>("reopens"); // SessionLost opens the session again
+    QTest::addColumn<int>("asked");    // SessionLost's calls
+    QTest::addColumn<int>("writes");   // the write statement's sends
+    QTest::addColumn<bool>("stored");
+    for (const char *action : {"update", "insert", "delete"}) {
+        QTest::addRow("%s, gone before the write went out", action)
+            << action << "before" << true << 1 << 2 << true;
+        QTest::addRow("%s, gone as the write went out", action)
+            << action << "as sent" << true << 0 << 1 << false;
+    }
+    QTest::newRow("update, the session not opened again") << "update"
+                                                          << "before" << false << 1 << 1 << false;
+    QTest::newRow("update, gone again once opened") << "update"
+                                                    << "twice" << true << 1 << 2 << false;
+    QTest::newRow("update, the read after the write finds it gone")
+        << "update"
+        << "read back" << true << 0 << 1 << false;
+}
+
+// A post or delete whose write finds that the server ended the session before the write
+// went out opens the session again and sends it once more; a write that may have run is never
+// sent again, nor one of a post whose write went out before a later call found the session gone.
+void TestDBQuery::lostSessionWriteGoesAgain()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, lost);
+    QFETCH(bool, reopens);
+    QFETCH(int, asked);
+    QFETCH(int, writes);
+    QFETCH(bool, stored);
+    // The row read back by a statement of its own, where the test needs a read after the write.
+    ScriptedDriver::setReturnsWrittenRow(lost != u"read back");
+    ScriptedDriver::setKeyFindsOneRow(true);
+    ScriptedDriver::on(QStringLiteral("SELECT * FROM ITEMS"), itemsReply(false));
+    ScriptedDriver::setPrimaryKey(QString(), QStringLiteral("ITEMS"), {QStringLiteral("ID")});
+    const ScriptedReply row = ScriptedReply::rows()
+                                  .column(QStringLiteral("ID"), ftInteger)
+                                  .column(QStringLiteral("NAME"), ftString, 20)
+                                  .column(QStringLiteral("PRICE"), ftFMTBcd)
+                                  .column(QStringLiteral("PIC"), ftBlob)
+                                  .column(QStringLiteral("OK"), ftBoolean)
+                                  .row({7, "b", "1.50", nullptr, true})
+                                  .withRowsAffected(1);
+    const QString write = action == u"update"   ? QStringLiteral("^UPDATE")
+                          : action == u"insert" ? QStringLiteral("^INSERT")
+                                                : QStringLiteral("^DELETE");
+    ScriptedDriver::onMatch(write, action == u"delete" ? ScriptedReply::affected(1) : row);
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT \"ID\""), row);
+    ScriptedReply gone = ScriptedReply::connectionLost();
+    if (lost != u"as sent")
+        gone.beforeRun();
+    // Rules added later are asked first.
+    if (lost == u"read back") {
+        ScriptedDriver::onMatch(QStringLiteral("^SELECT \"ID\""), gone.once());
+    } else {
+        ScriptedDriver::onMatch(write, ScriptedReply(gone).once());
+        if (lost == u"twice")
+            ScriptedDriver::onMatch(write, ScriptedReply(gone).once());
+    }
+    TDBConnection conn;
+    openConnection(conn);
+    TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT * FROM ITEMS"));
+    q.Open();
+    int calls = 0;
+    q.SessionLost = [&](TDataSet *) {
+        ++calls;
+        if (reopens)
+            conn.Connect();
+        return reopens;
+    };
+    ScriptedDriver::clearLog();
+    bool aborted = false;
+    QString error;
+    try {
+        if (action == u"delete") {
+            q.Delete();
+        } else {
+            if (action == u"insert") {
+                q.Append();
+                q.FieldByName(QStringLiteral("ID"))->SetAsInteger(7);
+            } else {
+                q.Edit();
+            }
+            q.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("b"));
+            q.Post();
+        }
+    } catch (const EDatabaseError &e) {
+        error = e.message();
+    } catch (const EAbort &) {
+        aborted = true;
+    }
+    const QStringList log = ScriptedDriver::statements();
+    const QRegularExpression writeStatement(write);
+    QCOMPARE(
+        int(std::count_if(log.begin(), log.end(),
+                          [&](const QString &s) { return writeStatement.match(s).hasMatch(); })),
+        writes);
+    QCOMPARE(calls, asked);
+    if (stored) {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(q.State(), dsBrowse);
+        QCOMPARE(q.RecordCount(), action == u"delete" ? 1 : action == u"insert" ? 3 : 2);
+        return;
+    }
+    // Refused with the lost session's message, or without one where the user gave up the
+    // session; the record keeps the user's values.
+    QCOMPARE(aborted, !reopens);
+    QCOMPARE(error.isEmpty(), !reopens);
+    QCOMPARE(q.RecordCount(), action == u"insert" ? 3 : 2);
+    if (action != u"delete") {
+        QCOMPARE(q.State(), action == u"insert" ? dsInsert : dsEdit);
+        QCOMPARE(q.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("b"));
+    }
 }
 
 void TestDBQuery::tableMustBeKnown()

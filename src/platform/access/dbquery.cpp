@@ -576,16 +576,46 @@ namespace
 struct TPostState {
     bool WriteFinal = false;
     bool ReadBackStopped = false;
+    // The write may have reached the server.
+    bool WriteSent = false;
 };
 thread_local TPostState PostState;
+// Of the last post on this thread, once its span ended: its write may have reached the server.
+thread_local bool LastWriteSent = false;
 
 // A post's span: nothing written at its start, and nothing of it left after its end.
 struct TPostScope {
     TPostScope() { PostState = TPostState(); }
-    ~TPostScope() { PostState = TPostState(); }
+    ~TPostScope()
+    {
+        LastWriteSent = PostState.WriteSent;
+        PostState = TPostState();
+    }
     TPostScope(const TPostScope &) = delete;
     TPostScope &operator=(const TPostScope &) = delete;
 };
+
+// Sends the post's write: from here on a lost session may have run it, unless the driver
+// tells that the session was gone before the write went out.
+Access::ExecResult SendWrite(const std::function<Access::ExecResult()> &Send)
+{
+    PostState.WriteSent = true;
+    try {
+        return Send();
+    } catch (const EDatabaseError &e) {
+        if (e.ConnectionLost && e.NotRun)
+            PostState.WriteSent = false;
+        throw;
+    }
+}
+
+// The error a post raises: a lost session tells that nothing of the post ran only while its
+// write had not gone out (the reads before it may go again). After the post's span.
+void MarkPostFailure(EDatabaseError &Error)
+{
+    if (LastWriteSent || !Error.ConnectionLost)
+        Error.NotRun = false;
+}
 
 // The post's write has run; Undoable: a failure of the post still takes it back (an undo
 // point of the page's own is open).
@@ -1304,7 +1334,7 @@ void TDBQuery::takeMovedRow(TRecordValues &Values, const QList<int> &Written,
 // Statements are appended into one string: a long value's literal is copied once, not once
 // per concatenation.
 void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
-{
+try {
     const auto lock = connection().LockSession();
     const TPostScope post;
     // An INSERT the server refused at the COMMIT of its own statement may have left that
@@ -1386,7 +1416,7 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         const auto undoable = [&] { return (own && own->Active()) || (undo && undo->Active()); };
         if (t.returning) {
             sql += QStringLiteral(" RETURNING ") + storedColumns();
-            Access::ExecResult result = run(sql);
+            Access::ExecResult result = SendWrite([&] { return run(sql); });
             NoteWritten(undoable());
             sql = {};
             if (result.rowsAffected == 0 || !result.rows || result.rows->rowCount() == 0) {
@@ -1403,7 +1433,7 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         if (!found.isEmpty() && !t.insertMayMove && !readSafely([&] { before = countRows(found); }))
             before = -1;
         connection().ThrowIfStopped();
-        const qint64 inserted = run(sql).rowsAffected;
+        const qint64 inserted = SendWrite([&] { return run(sql); }).rowsAffected;
         NoteWritten(undoable());
         if (inserted == 0) {
             if (!t.insertMayMove)
@@ -1432,11 +1462,14 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
             RollBackLeftOpen(connection());
         throw;
     }
+} catch (EDatabaseError &e) {
+    MarkPostFailure(e);
+    throw;
 }
 
 void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newValues,
                            const QVector<bool> &assigned)
-{
+try {
     const auto lock = connection().LockSession();
     const TPostScope post;
     const Target &t = target();
@@ -1495,7 +1528,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
         both += joined.After;
         Access::ExecResult result;
         try {
-            result = run(both);
+            result = SendWrite([&] { return run(both); });
             sent = true;
         } catch (const EDatabaseError &e) {
             // Not parsed, so nothing ran (MariaDB under sql_mode ORACLE): the statements go
@@ -1522,7 +1555,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
         sql += QStringLiteral(" RETURNING ") + storedColumns();
         Access::ExecResult result;
         try {
-            result = run(sql);
+            result = SendWrite([&] { return run(sql); });
         } catch (const EDatabaseError &e) {
             if (!connection().Dialect().reachedManyRows(e))
                 throw;
@@ -1538,7 +1571,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
             stored = true;
         }
     } else {
-        affected = run(sql).rowsAffected;
+        affected = SendWrite([&] { return run(sql); }).rowsAffected;
         sql = {};
     }
     NoteWritten(undo && undo->Active());
@@ -1555,10 +1588,13 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
     if (undo)
         undo->Keep();
     ThrowIfReadBackStopped();
+} catch (EDatabaseError &e) {
+    MarkPostFailure(e);
+    throw;
 }
 
 void TDBQuery::ApplyDelete(const TRecordValues &values)
-{
+try {
     const auto lock = connection().LockSession();
     const TPostScope post;
     const Target &t = target();
@@ -1584,11 +1620,14 @@ void TDBQuery::ApplyDelete(const TRecordValues &values)
         for (int i = 0; i < t.key.size(); ++i)
             sql += (i > 0 ? QStringLiteral(", ") : QString()) + columnName(t.key[i]);
     }
-    const qint64 affected = run(sql).rowsAffected;
+    const qint64 affected = SendWrite([&] { return run(sql); }).rowsAffected;
     if (affected > 1)
         throw RowsReached(*this, affected, t.allColumns, rowFields());
     if (affected == 0)
         confirmDelete(values);
     if (undo)
         undo->Keep();
+} catch (EDatabaseError &e) {
+    MarkPostFailure(e);
+    throw;
 }

@@ -422,6 +422,9 @@ public:
     // Firebird keeps its GDS code beside the SQLCODE.
     int SecondaryCode = 0;
     bool ConnectionLost = false;
+    // With ConnectionLost: the session was found gone before the failed call's statement was
+    // sent, so nothing of it can have run and it may go again on a session opened anew.
+    bool NotRun = false;
     // 1-based character position in the statement where the server names one (PostgreSQL).
     int Position = 0;
 };

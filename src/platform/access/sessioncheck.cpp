@@ -12,4 +12,11 @@ SessionState CheckSession(DriverConnection &Driver)
     return Driver.isOpen() ? SessionState::Open : SessionState::Closed;
 }
 
+SessionState KnownSessionState(DriverConnection &Driver)
+{
+    if (auto *watch = dynamic_cast<SessionWatch *>(&Driver))
+        return watch->knownSessionState();
+    return Driver.isOpen() ? SessionState::Open : SessionState::Closed;
+}
+
 } // namespace Access

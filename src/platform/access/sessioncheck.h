@@ -20,6 +20,10 @@ class SessionWatch
 public:
     // Looks without waiting for another thread that uses the session: that use will tell.
     virtual SessionState checkSession() = 0;
+    // What can be told without a round trip of its own (a look that needs one makes it only
+    // where the session shows a sign of its end): a session found gone by an earlier call,
+    // or whose end waits on the socket.
+    virtual SessionState knownSessionState() { return checkSession(); }
 
 protected:
     ~SessionWatch() = default;
@@ -27,5 +31,7 @@ protected:
 
 // Hold the connection's lock.
 SessionState CheckSession(DriverConnection &Driver);
+// The same with what is known without a round trip (SessionWatch::knownSessionState).
+SessionState KnownSessionState(DriverConnection &Driver);
 
 } // namespace Access

@@ -255,6 +255,21 @@ void TDataSet::runWrite(const std::function<void()> &write, const std::function<
         std::rethrow_exception(error);
 }
 
+void TDataSet::writeAgainOnLostSession(const std::function<void()> &Write)
+{
+    try {
+        Write();
+        return;
+    } catch (const EDatabaseError &e) {
+        if (!e.ConnectionLost || !e.NotRun || !SessionLost)
+            throw;
+    }
+    // Out of the handler: opening the session again may ask the user.
+    if (!SessionLost(this))
+        throw EAbort();
+    Write();
+}
+
 void TDataSet::checkEditing() const
 {
     checkNotWriting();
@@ -561,30 +576,33 @@ void TDataSet::Post()
         return;
     DataEvent(TDataEvent::UpdateData);
     fire(BeforePost);
-    // The store writes a copy: a refusal leaves the user's values as they were.
-    TRecordValues posted = m_buffer;
+    TRecordValues posted;
     const bool inserting = m_state == dsInsert;
     // A notice of a post that was stored all the same is told once the row took its place.
     std::exception_ptr notice;
     bool dropped = false;
-    runWrite(
-        [&] {
-            try {
-                if (inserting)
-                    ApplyInsert(posted, m_assigned);
+    writeAgainOnLostSession([&] {
+        // The store writes a copy: a refusal leaves the user's values as they were.
+        posted = m_buffer;
+        runWrite(
+            [&] {
+                try {
+                    if (inserting)
+                        ApplyInsert(posted, m_assigned);
+                    else
+                        ApplyUpdate(m_oldValues, posted, m_assigned);
+                } catch (const EPostedNotice &e) {
+                    notice = std::current_exception();
+                    dropped = inserting && e.Dropped;
+                }
+            },
+            [&] {
+                if (dropped)
+                    dropInsert();
                 else
-                    ApplyUpdate(m_oldValues, posted, m_assigned);
-            } catch (const EPostedNotice &e) {
-                notice = std::current_exception();
-                dropped = inserting && e.Dropped;
-            }
-        },
-        [&] {
-            if (dropped)
-                dropInsert();
-            else
-                finishPost(inserting, posted);
-        });
+                    finishPost(inserting, posted);
+            });
+    });
     if (notice)
         std::rethrow_exception(notice);
 }
@@ -676,7 +694,8 @@ void TDataSet::Delete()
     fire(BeforeDelete);
     fire(BeforeScroll);
     const TRecordValues deleted = RecordValues(m_pos);
-    runWrite([&] { ApplyDelete(deleted); }, [this] { finishDelete(); });
+    writeAgainOnLostSession(
+        [&] { runWrite([&] { ApplyDelete(deleted); }, [this] { finishDelete(); }); });
 }
 
 void TDataSet::finishDelete()

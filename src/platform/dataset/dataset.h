@@ -144,6 +144,10 @@ public:
     TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
     TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
     TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    // A post or delete whose write failed because the server had ended the session before
+    // the write went out (EDatabaseError::NotRun): true when a session is open again, and the
+    // write goes once more; false leaves the record as it was, without a message.
+    std::function<bool(TDataSet *)> SessionLost;
 
     // Rows the source has not handed over yet (a result read in batches as it is needed).
     virtual bool MoreRows() const { return false; }
@@ -255,6 +259,8 @@ private:
     // Runs the store's write through WriteRunner (or here), then Stored once it succeeded;
     // an error of either is raised here.
     void runWrite(const std::function<void()> &write, const std::function<void()> &Stored);
+    // Runs Write; once more after SessionLost where it failed before anything of it ran.
+    void writeAgainOnLostSession(const std::function<void()> &Write);
     void finishPost(bool Inserted, TRecordValues &Posted);
     void dropInsert();
     // Leaves edit or insert state without writing (a removed insert's row goes).

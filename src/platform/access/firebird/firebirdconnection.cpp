@@ -101,6 +101,14 @@ SessionState FirebirdConnection::checkSession()
     return SessionState::Lost;
 }
 
+SessionState FirebirdConnection::knownSessionState()
+{
+    const std::unique_lock<QRecursiveMutex> lock(m_lock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return SessionState::Open;
+    return m_lost ? SessionState::Lost : m_db ? SessionState::Open : SessionState::Closed;
+}
+
 void FirebirdConnection::open(const ConnectionParams &params)
 {
     QMutexLocker lock(&m_lock);
@@ -377,7 +385,13 @@ ExecResult FirebirdConnection::runStatement(const QString &sql,
         dropDatabase();
         return {};
     }
-    ensureTransaction();
+    try {
+        ensureTransaction();
+    } catch (EDatabaseError &e) {
+        // The attachment was gone before the statement went out.
+        e.NotRun = e.ConnectionLost;
+        throw;
+    }
     ExecResult result;
     FirebirdStatement::Control control;
     try {

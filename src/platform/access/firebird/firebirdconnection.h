@@ -25,6 +25,9 @@ public:
     bool isOpen() const override;
     // The client library keeps the socket to itself: a ping asks the server.
     SessionState checkSession() override;
+    // Lost only once a call found the attachment gone: such a call fails before its statement
+    // goes out (EDatabaseError::NotRun), so a write can go again on a new session.
+    SessionState knownSessionState() override;
     ExecResult execute(const QString &sql) override;
     QString parameterMarker(int) const override { return QStringLiteral("?"); }
     // Each value is bound as the type its literal has (a scaled integer, a double or single of

@@ -209,7 +209,13 @@ ExecResult FirebirdStatement::run(const QString &sql, const std::vector<BoundVal
 {
     // The markers of bound values are the statement's own: no literal is turned into one.
     const QByteArray text = values ? m_conn.codec().encode(sql) : extractLongLiterals(sql);
-    prepare(text);
+    try {
+        prepare(text);
+    } catch (EDatabaseError &e) {
+        // A prepare runs nothing: the attachment was gone before the statement could run.
+        e.NotRun = e.ConnectionLost;
+        throw;
+    }
     const int type = statementType();
     switch (type) {
     case isc_info_sql_stmt_commit:

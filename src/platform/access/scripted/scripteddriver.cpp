@@ -78,6 +78,12 @@ ScriptedReply ScriptedReply::connectionLost(const QString &message)
     return r;
 }
 
+ScriptedReply &ScriptedReply::beforeRun()
+{
+    m_notRun = true;
+    return *this;
+}
+
 ScriptedReply &ScriptedReply::column(const QString &name, TFieldType type, int size)
 {
     ColumnInfo info;
@@ -823,6 +829,7 @@ private:
             m_open = false;
             EDatabaseError error(reply.m_message);
             error.ConnectionLost = true;
+            error.NotRun = reply.m_notRun;
             throw error;
         }
         }

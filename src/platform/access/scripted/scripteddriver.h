@@ -66,6 +66,9 @@ public:
     // Raises the lost-connection error and closes the session, as a dropped server would.
     static ScriptedReply connectionLost(
         const QString &message = QStringLiteral("The connection to the server was lost"));
+    // Of a lost connection: found gone before the statement went out (EDatabaseError::NotRun),
+    // as a Firebird call tells it.
+    ScriptedReply &beforeRun();
 
     ScriptedReply &column(const QString &name, TFieldType type = ftString, int size = 0);
     ScriptedReply &column(const ColumnInfo &info);
@@ -113,6 +116,7 @@ private:
     int m_code = 0;
     QString m_sqlState;
     int m_times = -1;
+    bool m_notRun = false;
     int m_delay = 0;
     QString m_messages;
     qint64 m_failAfter = -1;
