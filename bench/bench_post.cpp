@@ -33,7 +33,8 @@ using Bench::ReadSetting;
 using Bench::Setting;
 using Bench::TStallWatch;
 
-constexpr int Rounds = 3;
+// Rounds of each change (--rounds=N): the page's and the bare statement's fastest of them.
+int Rounds = 3;
 
 struct Case {
     QString kind; // as printed and chosen on the command line
@@ -327,6 +328,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const int rows = int(Bench::NumberArgument(args, QStringLiteral("rows"), 1000000));
+    Rounds = qMax(1, int(Bench::NumberArgument(args, QStringLiteral("rounds"), Rounds)));
     const QStringList kinds =
         Bench::KindsArgument(args, {QStringLiteral("postgresql"), QStringLiteral("mysql-innodb"),
                                     QStringLiteral("mysql-myisam"), QStringLiteral("sqlite"),

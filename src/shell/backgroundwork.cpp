@@ -235,6 +235,12 @@ struct TRunTicket {
         std::unique_lock<std::mutex> guard(Lock);
         Changed.wait(guard, [this] { return Done; });
     }
+    // True when the run has ended within Ms.
+    bool WaitFor(int Ms)
+    {
+        std::unique_lock<std::mutex> guard(Lock);
+        return Changed.wait_for(guard, std::chrono::milliseconds(Ms), [this] { return Done; });
+    }
 };
 
 // One long-lived worker per connection runs the work off the main thread, one run at a time:
@@ -467,9 +473,13 @@ void RunOffMainThread(const std::function<void()> &Work, const TOffMainThreadRun
     if (!ticket)
         worker = std::thread(run);
     // Work that ends within a frame's time is waited for here: the window would not have
-    // painted meanwhile, and a paint begun in the loop would hold back the result.
+    // painted meanwhile, and a paint begun in the loop would hold back the result. On a
+    // connection's worker the run's end is told once, when the worker is free again: one
+    // wake-up of this thread, not two.
     bool quick = false;
-    {
+    if (ticket) {
+        quick = ticket->WaitFor(QuickWorkMs);
+    } else {
         std::unique_lock<std::mutex> guard(lock);
         quick =
             finished.wait_for(guard, std::chrono::milliseconds(QuickWorkMs), [&] { return done; });
