@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -32,6 +33,8 @@ constexpr int PollMs = 15;
 constexpr int SliceMs = 30;
 // How long the main thread waits for work off it before it goes back to the window's events.
 constexpr int QuickWorkMs = 8;
+// How long of that it looks instead of sleeping.
+constexpr int LookUs = 2000;
 
 // A wait for work off the main thread, as the window knows it.
 struct TWaitEntry {
@@ -222,11 +225,13 @@ struct TRunTicket {
     std::mutex Lock;
     std::condition_variable Changed;
     bool Done = false;
+    std::atomic<bool> Ended{false};
     void Finish()
     {
         {
             std::lock_guard<std::mutex> guard(Lock);
             Done = true;
+            Ended = true;
         }
         Changed.notify_all();
     }
@@ -235,9 +240,14 @@ struct TRunTicket {
         std::unique_lock<std::mutex> guard(Lock);
         Changed.wait(guard, [this] { return Done; });
     }
-    // True when the run has ended within Ms.
+    // True when the run has ended within Ms. The first moments are spent looking, not
+    // asleep: a post's round trip ends within them, and a sleeping thread is woken late.
     bool WaitFor(int Ms)
     {
+        const auto lookUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(LookUs);
+        while (!Ended.load(std::memory_order_acquire) &&
+               std::chrono::steady_clock::now() < lookUntil)
+            std::this_thread::yield();
         std::unique_lock<std::mutex> guard(Lock);
         return Changed.wait_for(guard, std::chrono::milliseconds(Ms), [this] { return Done; });
     }
