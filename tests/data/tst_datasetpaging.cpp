@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void titleClicksCycleSort();
     void filterRecountsAndClamps();
     void pageKeys();
+    void pageKeysLeaveMemoCaret_data();
+    void pageKeysLeaveMemoCaret();
     void longOracleName();
     void sqlServerOnePage();
     void commitHooks();
@@ -548,6 +551,39 @@ void TestDataSetPaging::filterRecountsAndClamps()
     QCOMPARE(frame.RecordCount, qint64(120));
     QCOMPARE(frame.GetPageNumber(), 2);
     QVERIFY(boxes.Texts.contains(QStringLiteral("bad filter")));
+}
+
+void TestDataSetPaging::pageKeysLeaveMemoCaret_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("paged");
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << false;
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << false;
+    QTest::newRow("Ctrl+PgDown") << int(Qt::Key_PageDown) << true;
+}
+
+// In a memo of the page Ctrl+End and Ctrl+Home move the caret: showing another page would post
+// the row being typed and drop what is typed next.
+void TestDataSetPaging::pageKeysLeaveMemoCaret()
+{
+    QFETCH(int, key);
+    QFETCH(bool, paged);
+    TScriptedPage page(QStringLiteral("scripted-postgresql"), DatabaseKind::PostgreSQL);
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("count")}).row({450}));
+    AnswerPages(2);
+    TDataSetFrame &frame = *page.Frame;
+    QVERIFY(frame.OpenData(1));
+    auto *memo = new QPlainTextEdit(&frame);
+    frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    memo->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), memo);
+    int pressed = key;
+    frame.HandleKeyDown(pressed, Qt::ControlModifier);
+    QCOMPARE(pressed == 0, paged);
+    QCOMPARE(frame.GetPageNumber(), paged ? 2 : 1);
 }
 
 void TestDataSetPaging::pageKeys()
