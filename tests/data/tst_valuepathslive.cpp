@@ -16,13 +16,12 @@
 #include "support/datapage.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
+#include "support/serverclient.h"
 #include "support/settingsfiles.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -52,64 +51,20 @@ private:
 namespace
 {
 
-// The server's own client, its output; "<failed> ..." when it did not succeed.
+// The server's own client, its output; "<failed> ..." when it did not succeed. The statement,
+// or else the script in InputFile.
 QString RunClient(const QString &Kind, const QString &Sql, const QString &InputFile = {})
 {
-    const Server server = Kind == u"postgresql" ? Server::PostgreSQL
-                          : Kind == u"mysql"    ? Server::MySQL
-                                                : Server::Firebird;
-    const LiveSetting live = liveSetting(server);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QString program;
-    QStringList arguments;
-    if (Kind == u"mysql") {
-        env.insert(QStringLiteral("MYSQL_PWD"), live.password);
-        program = QStringLiteral("mariadb");
-        arguments = {QStringLiteral("--protocol=TCP"),
-                     QStringLiteral("-h"),
-                     live.host,
-                     QStringLiteral("-P"),
-                     QString::number(live.port),
-                     QStringLiteral("-u"),
-                     live.user,
-                     QStringLiteral("-N"),
-                     QStringLiteral("-B"),
-                     live.database};
-        if (!Sql.isEmpty())
-            arguments << QStringLiteral("-e") << Sql;
-    } else {
-        env.insert(QStringLiteral("PGPASSWORD"), live.password);
-        program = QStringLiteral("psql");
-        arguments = {QStringLiteral("-X"),
-                     QStringLiteral("-A"),
-                     QStringLiteral("-t"),
-                     QStringLiteral("-v"),
-                     QStringLiteral("ON_ERROR_STOP=1"),
-                     QStringLiteral("-h"),
-                     live.host,
-                     QStringLiteral("-p"),
-                     QString::number(live.port),
-                     QStringLiteral("-U"),
-                     live.user,
-                     QStringLiteral("-d"),
-                     live.database};
-        if (!Sql.isEmpty())
-            arguments << QStringLiteral("-c") << Sql;
+    QString script = Sql + u';';
+    if (!InputFile.isEmpty()) {
+        QFile file(InputFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("<failed> cannot read ") + InputFile;
+        script = QString::fromUtf8(file.readAll());
     }
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty())
-        return QStringLiteral("<failed> no ") + program;
-    QProcess client;
-    client.setProcessEnvironment(env);
-    if (!InputFile.isEmpty())
-        client.setStandardInputFile(InputFile);
-    client.start(path, arguments);
-    if (!client.waitForFinished(120000))
-        return QStringLiteral("<failed> ") + program + QStringLiteral(" did not end");
-    const QString out = QString::fromUtf8(client.readAllStandardOutput());
-    return client.exitCode() == 0 ? out
-                                  : QStringLiteral("<failed> ") + out +
-                                        QString::fromUtf8(client.readAllStandardError());
+    QString error;
+    const QString out = RunServerClient(Kind, QString(), script, error);
+    return error.isEmpty() ? out : QStringLiteral("<failed> ") + error;
 }
 
 // A result grid as the query page makes one, over the rows of a statement.
