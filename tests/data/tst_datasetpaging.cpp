@@ -477,6 +477,14 @@ void AnswerPages(int Rows)
     ScriptedDriver::onMatch(QStringLiteral("^SELECT \\*\n"), page);
 }
 
+// The scripted table counts Count rows; a page read answers two.
+void AnswerCountAndPages(int Count)
+{
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("count")}).row({Count}));
+    AnswerPages(2);
+}
+
 int PageStatements()
 {
     int count = 0;
@@ -528,9 +536,7 @@ void TestDataSetPaging::titleClicksCycleSort()
 void TestDataSetPaging::filterRecountsAndClamps()
 {
     TScriptedPage page(QStringLiteral("scripted-postgresql"), DatabaseKind::PostgreSQL);
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
-                            ScriptedReply::rows({QStringLiteral("count")}).row({250}));
-    AnswerPages(2);
+    AnswerCountAndPages(250);
     TDataSetFrame &frame = *page.Frame;
     QVERIFY(frame.OpenData(3));
     QCOMPARE(frame.GetPageNumber(), 3);
@@ -569,9 +575,7 @@ void TestDataSetPaging::pageKeysLeaveMemoCaret()
     QFETCH(int, key);
     QFETCH(bool, paged);
     TScriptedPage page(QStringLiteral("scripted-postgresql"), DatabaseKind::PostgreSQL);
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
-                            ScriptedReply::rows({QStringLiteral("count")}).row({450}));
-    AnswerPages(2);
+    AnswerCountAndPages(450);
     TDataSetFrame &frame = *page.Frame;
     QVERIFY(frame.OpenData(1));
     auto *memo = new QPlainTextEdit(&frame);
@@ -589,9 +593,7 @@ void TestDataSetPaging::pageKeysLeaveMemoCaret()
 void TestDataSetPaging::pageKeys()
 {
     TScriptedPage page(QStringLiteral("scripted-postgresql"), DatabaseKind::PostgreSQL);
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
-                            ScriptedReply::rows({QStringLiteral("count")}).row({450}));
-    AnswerPages(2);
+    AnswerCountAndPages(450);
     TDataSetFrame &frame = *page.Frame;
     QVERIFY(frame.OpenData(1));
     const struct {

@@ -5,11 +5,9 @@
 // each client sends, piece by piece, before it is passed on. Once through, both ways go on
 // unchanged, and the end of either side ends the other.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "support/loopback.h"
+
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -32,15 +30,9 @@ public:
     explicit TcpRelay(int ServerPort, std::function<Watcher()> NewWatcher = {})
         : m_serverPort(ServerPort), m_newWatcher(std::move(NewWatcher))
     {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = Loopback(0);
-        socklen_t length = sizeof address;
-        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            ::listen(m_listen, 64) != 0 ||
-            ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_acceptor = std::thread([this] { AcceptAll(); });
+        m_listen = ListenOnLoopback(m_port);
+        if (m_listen >= 0)
+            m_acceptor = std::thread([this] { AcceptAll(); });
     }
     ~TcpRelay()
     {
@@ -62,15 +54,6 @@ public:
     void SetDelay(std::chrono::milliseconds Delay) { m_delayMs = int(Delay.count()); }
 
 private:
-    static sockaddr_in Loopback(int Port)
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(uint16_t(Port));
-        return address;
-    }
-
     void AcceptAll()
     {
         while (!m_stop) {
