@@ -1496,7 +1496,8 @@ void TestDBQuery::lostSessionWriteGoesAgain_data()
     QTest::addColumn<QString>("action"); // update, insert, delete
     // What finds the session gone: the write "before" it went out (as Firebird tells it), the
     // write "as sent" (it may have run), the write before it went out "twice", or the "read
-    // back" after the write, before that read went out.
+    // back" after the write, before that read went out; "cancelled": the write before it went
+    // out, and the user cancels the record (delete: moves to another) while the session opens.
     QTest::addColumn<QString>("lost");
     QTest::addColumn<bool>("reopens"); // SessionLost opens the session again
     QTest::addColumn<int>("asked");    // SessionLost's calls
@@ -1515,6 +1516,12 @@ void TestDBQuery::lostSessionWriteGoesAgain_data()
     QTest::newRow("update, the read after the write finds it gone")
         << "update"
         << "read back" << true << 0 << 1 << false;
+    QTest::newRow("update, cancelled while the session opened")
+        << "update"
+        << "cancelled" << true << 1 << 1 << false;
+    QTest::newRow("delete, another row while the session opened")
+        << "delete"
+        << "cancelled" << true << 1 << 1 << false;
 }
 
 // A post or delete whose write finds that the server ended the session before the write
@@ -1567,6 +1574,12 @@ void TestDBQuery::lostSessionWriteGoesAgain()
         ++calls;
         if (reopens)
             conn.Connect();
+        if (lost == u"cancelled") {
+            if (action == u"delete")
+                q.Last();
+            else
+                q.Cancel();
+        }
         return reopens;
     };
     ScriptedDriver::clearLog();
@@ -1597,6 +1610,14 @@ void TestDBQuery::lostSessionWriteGoesAgain()
                           [&](const QString &s) { return writeStatement.match(s).hasMatch(); })),
         writes);
     QCOMPARE(calls, asked);
+    if (lost == u"cancelled") {
+        // What the user did meanwhile holds; nothing more is written and nothing is told.
+        QVERIFY(aborted);
+        QCOMPARE(error, QString());
+        QCOMPARE(q.State(), dsBrowse);
+        QCOMPARE(q.RecordCount(), 2);
+        return;
+    }
     if (stored) {
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(q.State(), dsBrowse);

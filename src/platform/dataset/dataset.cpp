@@ -257,6 +257,9 @@ void TDataSet::runWrite(const std::function<void()> &write, const std::function<
 
 void TDataSet::writeAgainOnLostSession(const std::function<void()> &Write)
 {
+    const TDataSetState state = m_state;
+    const qint64 position = m_pos;
+    const quint64 generation = m_generation;
     try {
         Write();
         return;
@@ -264,8 +267,10 @@ void TDataSet::writeAgainOnLostSession(const std::function<void()> &Write)
         if (!e.ConnectionLost || !e.NotRun || !SessionLost)
             throw;
     }
-    // Out of the handler: opening the session again may ask the user.
-    if (!SessionLost(this))
+    // Out of the handler: opening the session again may ask the user. The window goes on
+    // meanwhile: a record the user cancelled, left or closed is not written.
+    if (!SessionLost(this) || !Active() || m_state != state || m_pos != position ||
+        m_generation != generation)
         throw EAbort();
     Write();
 }
