@@ -779,6 +779,10 @@ void TestDataPageStop::stopAfterWrite_data()
     QTest::addColumn<bool>("insert");
     // Read back by its row id, in a table without a key: a second Post would store it twice.
     QTest::newRow("sqlite insert") << "sqlite" << true;
+    // A table that does not roll back: the UPDATE holds for good once sent. Without a key, so
+    // the read-back is a statement of its own (a keyed update reads its row in the same round
+    // trip).
+    QTest::newRow("mysql MyISAM update") << "mysql" << false;
 }
 
 // Stop pressed while the page reads back a row whose write the server already holds for good
@@ -806,9 +810,9 @@ void TestDataPageStop::stopAfterWrite()
         conn->ExecuteSQL(
             QStringLiteral("CREATE TABLE %1 (id integer, name varchar(40))").arg(table));
     } else {
-        conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, name "
-                                        "varchar(40)) ENGINE=MyISAM")
-                             .arg(table));
+        conn->ExecuteSQL(
+            QStringLiteral("CREATE TABLE %1 (id integer, name varchar(40)) ENGINE=MyISAM")
+                .arg(table));
         // The UPDATE waits inside its trigger until the test lets it go: meanwhile another
         // session's table lock is queued, to be granted between the write and its read.
         conn->ExecuteSQL(QStringLiteral("CREATE TRIGGER %1_t BEFORE UPDATE ON %1 FOR EACH ROW "
@@ -880,8 +884,10 @@ void TestDataPageStop::stopAfterWrite()
             return true;
         }
         if (phase == 0) {
-            // The UPDATE waits in its trigger: the locker's request queues behind it.
-            if (!waitsIn(pageSession, QStringLiteral("UPDATE"), QStringLiteral("User lock")))
+            // The UPDATE waits in its trigger (the server shows the trigger's statement): the
+            // locker's request queues behind it.
+            if (!waitsIn(pageSession, QStringLiteral("SET @quornell_gate"),
+                         QStringLiteral("User lock")))
                 return false;
             lockerThread = std::thread([&locker, &table, done = release.get_future()] {
                 try {
