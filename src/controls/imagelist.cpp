@@ -1,9 +1,11 @@
 #include "controls/imagelist.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QTimer>
 
 TImageList::TImageList(int AWidth, int AHeight, QObject *AParent)
     : QObject(AParent), FWidth(AWidth), FHeight(AHeight)
@@ -87,4 +89,16 @@ void EnsureIconTheme()
             }
         }
     }
+}
+
+void WarmThemeIcons(const QStringList &Names, QSize Size)
+{
+    if (Names.isEmpty() || !QCoreApplication::instance())
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [Names, Size] {
+        EnsureIconTheme();
+        // The icon itself stays in Qt's cache of theme icons, its pixmap in the icon engine.
+        QIcon::fromTheme(Names.first()).pixmap(Size);
+        WarmThemeIcons(Names.mid(1), Size);
+    });
 }
