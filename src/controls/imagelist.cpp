@@ -91,14 +91,22 @@ void EnsureIconTheme()
     }
 }
 
-void WarmThemeIcons(const QStringList &Names, QSize Size)
+namespace
+{
+void WarmNext(const QStringList &Names, QSize Size)
 {
     if (Names.isEmpty() || !QCoreApplication::instance())
         return;
     QTimer::singleShot(0, QCoreApplication::instance(), [Names, Size] {
-        EnsureIconTheme();
-        // The icon itself stays in Qt's cache of theme icons, its pixmap in the icon engine.
+        // The icon stays in Qt's cache of theme icons, its pixmap in the icon's engine.
         QIcon::fromTheme(Names.first()).pixmap(Size);
-        WarmThemeIcons(Names.mid(1), Size);
+        WarmNext(Names.mid(1), Size);
     });
+}
+} // namespace
+
+void WarmThemeIcons(const QStringList &Names, QSize Size)
+{
+    EnsureIconTheme();
+    WarmNext(Names, Size);
 }
