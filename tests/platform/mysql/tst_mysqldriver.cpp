@@ -1442,27 +1442,28 @@ void TestMySQLDriver::packedValuesReadExactly_data()
     QTest::addColumn<QStringList>("literals");
     // The texts read, where they are not the text protocol's (a FLOAT's exact single).
     QTest::addColumn<QStringList>("expected");
+    // Kept packed, smaller than the text (INT and shorter stay text: little to save).
     QTest::addColumn<bool>("smaller");
 
     auto row = [](const char *name, const char *type, const QStringList &literals,
                   const QStringList &expected = {}, bool smaller = true) {
         QTest::newRow(name) << QString::fromLatin1(type) << literals << expected << smaller;
     };
-    row("tinyint", "TINYINT", {"-128", "127", "0", "-1"});
-    row("tinyint unsigned", "TINYINT UNSIGNED", {"255", "0", "128"});
-    row("smallint", "SMALLINT", {"-32768", "32767", "-129", "128"});
-    row("mediumint unsigned", "MEDIUMINT UNSIGNED", {"16777215", "0", "65536"});
-    row("int", "INT", {"-2147483648", "2147483647", "-8388609", "8388608"});
-    row("int unsigned", "INT UNSIGNED", {"4294967295", "2147483648", "0"});
+    row("tinyint", "TINYINT", {"-128", "127", "0", "-1"}, {}, false);
+    row("tinyint unsigned", "TINYINT UNSIGNED", {"255", "0", "128"}, {}, false);
+    row("smallint", "SMALLINT", {"-32768", "32767", "-129", "128"}, {}, false);
+    row("mediumint unsigned", "MEDIUMINT UNSIGNED", {"16777215", "0", "65536"}, {}, false);
+    row("int", "INT", {"-2147483648", "2147483647", "-8388609", "8388608"}, {}, false);
+    row("int unsigned", "INT UNSIGNED", {"4294967295", "2147483648", "0"}, {}, false);
     row("bigint", "BIGINT",
         {"-9223372036854775808", "9223372036854775807", "-4294967297", "4294967296", "-1",
          "140737488355328", "-140737488355329"});
     row("bigint unsigned", "BIGINT UNSIGNED",
         {"18446744073709551615", "9223372036854775808", "9223372036854775807", "0",
          "72057594037927936"});
-    row("int zerofill", "INT(8) ZEROFILL", {"0", "42", "4294967295"});
+    row("int zerofill", "INT(8) ZEROFILL", {"0", "42", "4294967295"}, {}, false);
     row("bigint zerofill", "BIGINT(25) UNSIGNED ZEROFILL", {"0", "18446744073709551615"});
-    row("year", "YEAR", {"0", "1901", "2155"});
+    row("year", "YEAR", {"0", "1901", "2155"}, {}, false);
     row("date", "DATE",
         {"'0000-00-00'", "'1000-01-01'", "'9999-12-31'", "'2024-02-29'", "'2001-00-00'"});
     row("datetime", "DATETIME",

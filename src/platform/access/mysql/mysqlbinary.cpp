@@ -161,6 +161,13 @@ size_t TemporalText(const MYSQL_TIME &t, enum_field_types type, unsigned decimal
     return size_t(out - text);
 }
 
+// A packed value is written out as text at each read, which costs more than the few bytes
+// an INT or shorter saves: only BIGINT values, whose text is long, are kept packed.
+bool PacksInteger(enum_field_types type)
+{
+    return type == MYSQL_TYPE_LONGLONG;
+}
+
 // The fields of a packed date or time; false when one lies outside what the packing holds.
 bool Packable(const MYSQL_TIME &t, enum_field_types type)
 {
@@ -613,7 +620,8 @@ std::unique_ptr<MySQLResult> MySQLBinaryRows::newResult(MySQLCharset &charset,
         p.decimals = quint8(std::min(c.decimals, 255u));
         switch (c.kind) {
         case Kind::Integer:
-            p.kind = MySQLPackedColumn::Kind::Integer;
+            if (PacksInteger(c.type))
+                p.kind = MySQLPackedColumn::Kind::Integer;
             break;
         case Kind::Single:
             p.kind = MySQLPackedColumn::Kind::Single;
@@ -638,10 +646,22 @@ const char *MySQLBinaryRows::cell(unsigned index, unsigned long &length)
     if (c.null)
         return nullptr;
     switch (c.kind) {
-    case Kind::Integer:
-        length = static_cast<unsigned long>(
-            MySQLPackInteger(c.value.integer, c.isUnsigned, c.rendered));
+    case Kind::Integer: {
+        if (PacksInteger(c.type)) {
+            length = static_cast<unsigned long>(
+                MySQLPackInteger(c.value.integer, c.isUnsigned, c.rendered));
+            return c.rendered;
+        }
+        char *out = c.rendered;
+        if (c.isUnsigned || c.value.integer >= 0) {
+            out = PutDigits(out, (unsigned long long)c.value.integer, int(c.zeroFill));
+        } else {
+            *out++ = '-';
+            out = PutDigits(out, 0ull - (unsigned long long)c.value.integer, 0);
+        }
+        length = static_cast<unsigned long>(out - c.rendered);
         return c.rendered;
+    }
     case Kind::Single:
         // The bits, or the text where that is shorter.
         c.text = MySQLSingleText(c.value.single);

@@ -19,10 +19,10 @@ class MySQLCharset;
 ColumnInfo MySQLColumnInfo(const MYSQL_FIELD &field, unsigned mbMaxLen, MySQLCharset &charset,
                            const QString &timeZone = {});
 
-// A column whose values arrive in binary (the binary protocol's numbers, dates and times): the
-// store keeps the value itself in a few bytes, and writes it as the text protocol does when it
-// is read, so a reader sees the same text whichever way the rows came. Most of a large read
-// is the first touch of the memory the rows fill, so fewer bytes per row read faster.
+// A column whose values arrive in binary and whose text is long (BIGINT, dates and times,
+// FLOAT and DOUBLE): the store keeps the value itself in a few bytes, and writes it as the text
+// protocol does when it is read, so a reader sees the same text whichever way the rows came.
+// Most of a large read is the first touch of the memory the rows fill.
 struct MySQLPackedColumn {
     enum class Kind : quint8 { None, Integer, Single, Double, Temporal };
     Kind kind = Kind::None;
