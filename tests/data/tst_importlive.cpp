@@ -497,8 +497,7 @@ void TestImportLive::longCopyKeepsAWindow()
     Compare(*conn, table.Name, rows);
     // The binary COPYs the server kept: more than one, each of a few megabytes; with the
     // refused row, those before its own.
-    const QStringList binary =
-        log.Statements(table.Name).filter(QStringLiteral("FORMAT binary"));
+    const QStringList binary = log.Statements(table.Name).filter(QStringLiteral("FORMAT binary"));
     QVERIFY2(binary.size() >= (refused ? 1 : 2), qPrintable(QString::number(binary.size())));
 }
 

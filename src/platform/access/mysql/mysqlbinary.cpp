@@ -218,13 +218,12 @@ size_t MySQLPackTemporal(const MYSQL_TIME &t, enum_field_types type, unsigned de
     }
     quint64 v = 0;
     if (type == MYSQL_TYPE_DATE)
-        return MySQLPackInteger(
-            (long long)((quint64(t.year) * 13 + t.month) * 32 + t.day), true, out);
+        return MySQLPackInteger((long long)((quint64(t.year) * 13 + t.month) * 32 + t.day), true,
+                                out);
     if (type == MYSQL_TYPE_TIME)
         v = ((quint64(t.day) * 24 + t.hour) * 60 + t.minute) * 60 + t.second;
     else
-        v = ((((quint64(t.year) * 13 + t.month) * 32 + t.day) * 24 + t.hour) * 60 + t.minute) *
-                60 +
+        v = ((((quint64(t.year) * 13 + t.month) * 32 + t.day) * 24 + t.hour) * 60 + t.minute) * 60 +
             t.second;
     v = t.second_part ? (v * 1000000 + t.second_part) * 2 + 1 : v * 2;
     if (type == MYSQL_TYPE_TIME)

@@ -506,10 +506,7 @@ private:
             c.raiseError();
         return ended;
     }
-    std::unique_ptr<MySQLResult> emptyBatch() const
-    {
-        return m_columns->emptyCopy(m_pool);
-    }
+    std::unique_ptr<MySQLResult> emptyBatch() const { return m_columns->emptyCopy(m_pool); }
     // Frees the result set and lets the session go on to the next result; with the lock
     // held. A failure ended the statement: whatever it left on the session is skipped.
     void endSet(bool failed)
