@@ -1,7 +1,10 @@
 #include "controls/MSynEdit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -58,6 +61,25 @@ void TMSynEdit::dropEvent(QDropEvent *Event)
     }
     Event->acceptProposedAction();
     Q_EMIT FilesDropped(files);
+}
+
+void TMSynEdit::paste()
+{
+    if (isReadOnly())
+        return;
+    const QString text = QApplication::clipboard()->text();
+    if (!text.isEmpty())
+        replaceSelectedText(text);
+}
+
+void TMSynEdit::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->matches(QKeySequence::Paste)) {
+        paste();
+        Event->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(Event);
 }
 
 void TMSynEdit::contextMenuEvent(QContextMenuEvent *Event)

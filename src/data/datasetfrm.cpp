@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -33,8 +34,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -734,6 +737,12 @@ void TDataSetFrame::HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift)
             Key = 0;
         }
     } else if (held == Qt::ControlModifier) {
+        // In a memo (the record form's, the value viewer's) Ctrl+Home and Ctrl+End move the
+        // caret, as in any text: showing another page there would post the row being typed.
+        const QWidget *focus = QApplication::focusWidget();
+        if ((Key == Qt::Key_Home || Key == Qt::Key_End) && focus && isAncestorOf(focus) &&
+            (qobject_cast<const QPlainTextEdit *>(focus) || qobject_cast<const QTextEdit *>(focus)))
+            return;
         switch (Key) {
         case Qt::Key_Home:
             ShowPage(1);

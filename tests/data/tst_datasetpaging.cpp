@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void titleClicksCycleSort();
     void filterRecountsAndClamps();
     void pageKeys();
+    void pageKeysLeaveMemoCaret_data();
+    void pageKeysLeaveMemoCaret();
     void longOracleName();
     void sqlServerOnePage();
     void commitHooks();
@@ -474,6 +477,14 @@ void AnswerPages(int Rows)
     ScriptedDriver::onMatch(QStringLiteral("^SELECT \\*\n"), page);
 }
 
+// The scripted table counts Count rows; a page read answers two.
+void AnswerCountAndPages(int Count)
+{
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("count")}).row({Count}));
+    AnswerPages(2);
+}
+
 int PageStatements()
 {
     int count = 0;
@@ -525,9 +536,7 @@ void TestDataSetPaging::titleClicksCycleSort()
 void TestDataSetPaging::filterRecountsAndClamps()
 {
     TScriptedPage page(QStringLiteral("scripted-postgresql"), DatabaseKind::PostgreSQL);
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
-                            ScriptedReply::rows({QStringLiteral("count")}).row({250}));
-    AnswerPages(2);
+    AnswerCountAndPages(250);
     TDataSetFrame &frame = *page.Frame;
     QVERIFY(frame.OpenData(3));
     QCOMPARE(frame.GetPageNumber(), 3);
@@ -550,12 +559,41 @@ void TestDataSetPaging::filterRecountsAndClamps()
     QVERIFY(boxes.Texts.contains(QStringLiteral("bad filter")));
 }
 
+void TestDataSetPaging::pageKeysLeaveMemoCaret_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("paged");
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << false;
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << false;
+    QTest::newRow("Ctrl+PgDown") << int(Qt::Key_PageDown) << true;
+}
+
+// In a memo of the page Ctrl+End and Ctrl+Home move the caret: showing another page would post
+// the row being typed and drop what is typed next.
+void TestDataSetPaging::pageKeysLeaveMemoCaret()
+{
+    QFETCH(int, key);
+    QFETCH(bool, paged);
+    TScriptedPage page(QStringLiteral("scripted-postgresql"), DatabaseKind::PostgreSQL);
+    AnswerCountAndPages(450);
+    TDataSetFrame &frame = *page.Frame;
+    QVERIFY(frame.OpenData(1));
+    auto *memo = new QPlainTextEdit(&frame);
+    frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    memo->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), memo);
+    int pressed = key;
+    frame.HandleKeyDown(pressed, Qt::ControlModifier);
+    QCOMPARE(pressed == 0, paged);
+    QCOMPARE(frame.GetPageNumber(), paged ? 2 : 1);
+}
+
 void TestDataSetPaging::pageKeys()
 {
     TScriptedPage page(QStringLiteral("scripted-postgresql"), DatabaseKind::PostgreSQL);
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
-                            ScriptedReply::rows({QStringLiteral("count")}).row({450}));
-    AnswerPages(2);
+    AnswerCountAndPages(450);
     TDataSetFrame &frame = *page.Frame;
     QVERIFY(frame.OpenData(1));
     const struct {

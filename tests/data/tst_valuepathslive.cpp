@@ -16,13 +16,12 @@
 #include "support/datapage.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
+#include "support/serverclient.h"
 #include "support/settingsfiles.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -40,6 +39,8 @@ private Q_SLOTS:
     void byteaTypedIntoCell_data();
     void byteaTypedIntoCell();
     void resultInsertScriptRunsInClient();
+    void postgresResultScriptKeepsStyles_data();
+    void postgresResultScriptKeepsStyles();
     void specialValuesShownAsServerSpells_data();
     void specialValuesShownAsServerSpells();
 
@@ -50,72 +51,30 @@ private:
 namespace
 {
 
-// The server's own client, its output; "<failed> ..." when it did not succeed.
+// The server's own client, its output; "<failed> ..." when it did not succeed. The statement,
+// or else the script in InputFile.
 QString RunClient(const QString &Kind, const QString &Sql, const QString &InputFile = {})
 {
-    const Server server = Kind == u"postgresql" ? Server::PostgreSQL
-                          : Kind == u"mysql"    ? Server::MySQL
-                                                : Server::Firebird;
-    const LiveSetting live = liveSetting(server);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QString program;
-    QStringList arguments;
-    if (Kind == u"mysql") {
-        env.insert(QStringLiteral("MYSQL_PWD"), live.password);
-        program = QStringLiteral("mariadb");
-        arguments = {QStringLiteral("--protocol=TCP"),
-                     QStringLiteral("-h"),
-                     live.host,
-                     QStringLiteral("-P"),
-                     QString::number(live.port),
-                     QStringLiteral("-u"),
-                     live.user,
-                     QStringLiteral("-N"),
-                     QStringLiteral("-B"),
-                     live.database};
-        if (!Sql.isEmpty())
-            arguments << QStringLiteral("-e") << Sql;
-    } else {
-        env.insert(QStringLiteral("PGPASSWORD"), live.password);
-        program = QStringLiteral("psql");
-        arguments = {QStringLiteral("-X"),
-                     QStringLiteral("-A"),
-                     QStringLiteral("-t"),
-                     QStringLiteral("-v"),
-                     QStringLiteral("ON_ERROR_STOP=1"),
-                     QStringLiteral("-h"),
-                     live.host,
-                     QStringLiteral("-p"),
-                     QString::number(live.port),
-                     QStringLiteral("-U"),
-                     live.user,
-                     QStringLiteral("-d"),
-                     live.database,
-                     QStringLiteral("-c"),
-                     Sql};
+    QString script = Sql + u';';
+    if (!InputFile.isEmpty()) {
+        QFile file(InputFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("<failed> cannot read ") + InputFile;
+        script = QString::fromUtf8(file.readAll());
     }
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty())
-        return QStringLiteral("<failed> no ") + program;
-    QProcess client;
-    client.setProcessEnvironment(env);
-    if (!InputFile.isEmpty())
-        client.setStandardInputFile(InputFile);
-    client.start(path, arguments);
-    if (!client.waitForFinished(120000))
-        return QStringLiteral("<failed> ") + program + QStringLiteral(" did not end");
-    const QString out = QString::fromUtf8(client.readAllStandardOutput());
-    return client.exitCode() == 0 ? out
-                                  : QStringLiteral("<failed> ") + out +
-                                        QString::fromUtf8(client.readAllStandardError());
+    QString error;
+    const QString out = RunServerClient(Kind, QString(), script, error);
+    return error.isEmpty() ? out : QStringLiteral("<failed> ") + error;
 }
 
 // A result grid as the query page makes one, over the rows of a statement.
+// UserStatement: run as the query page runs the user's statement, under the user's settings.
 struct TResultGrid {
     TMReadOnlyQuery Query;
     TDataSetFrame Frame;
-    TResultGrid(TMConnection &Conn, const QString &Sql) : Query(&Conn)
+    TResultGrid(TMConnection &Conn, const QString &Sql, bool UserStatement = false) : Query(&Conn)
     {
+        Query.UserStatement = UserStatement;
         Query.OpenSQL(Sql);
         Frame.resize(900, 600);
         Frame.BindDataForm(false);
@@ -135,6 +94,26 @@ void SaveCell(TDataSetFrame &Frame, const QString &File)
         QMetaObject::invokeMethod(Dialog, "accept");
     });
     Frame.SaveDataBtnClick();
+}
+
+// Exports the result as INSERT statements into Table, into a file named after the result's own
+// table; "<failed> ..." with the messages shown where it did not end quietly.
+QString ExportResultScript(TResultGrid &Result, const TempFolder &Folder, const QString &Table,
+                           const QString &FileBase)
+{
+    ModalAnswer<TExportDialog> answer([&](TExportDialog *Dialog) {
+        TExportFrame *frame = Dialog->ExportCtrl;
+        frame->SetOutputDirectory(Folder.path());
+        frame->SetExportFormat(3);
+        frame->SQLSettingCtrl->TableEdit->setText(Table);
+        Dialog->OKBtn->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Dialog->IsRunning() && !frame->Thread(), 60000);
+        Dialog->done(QDialog::Accepted);
+    });
+    MessageBoxes boxes;
+    if (!Result.Frame.ExportTable(&Result.Query) || !boxes.Texts.isEmpty())
+        return QStringLiteral("<failed> ") + boxes.Texts.join(u'\n');
+    return Folder.file(FileBase + QStringLiteral(".sql"));
 }
 
 } // namespace
@@ -407,22 +386,8 @@ void TestValuePathsLive::resultInsertScriptRunsInClient()
 
     TResultGrid result(*conn,
                        QStringLiteral("SELECT id, t, note, b FROM %1 ORDER BY id").arg(source));
-    {
-        ModalAnswer<TExportDialog> answer([&](TExportDialog *Dialog) {
-            TExportFrame *frame = Dialog->ExportCtrl;
-            frame->SetOutputDirectory(folder.path());
-            frame->SetExportFormat(3);
-            frame->SQLSettingCtrl->TableEdit->setText(target);
-            Dialog->OKBtn->click();
-            QTRY_VERIFY_WITH_TIMEOUT(!Dialog->IsRunning() && !frame->Thread(), 60000);
-            Dialog->done(QDialog::Accepted);
-        });
-        MessageBoxes boxes;
-        QVERIFY(result.Frame.ExportTable(&result.Query));
-        QCOMPARE(boxes.Texts, QStringList());
-    }
     // Named after the result's table, as the table's own export names its file.
-    const QString script = folder.file(source + QStringLiteral(".sql"));
+    const QString script = ExportResultScript(result, folder, target, source);
     QVERIFY2(QFile::exists(script), qPrintable(script));
     QCOMPARE(RunClient(kind, QString(), script), QString());
     const QString read = QStringLiteral("SELECT id, UNIX_TIMESTAMP(t), HEX(note), HEX(b) FROM %1 "
@@ -430,6 +395,105 @@ void TestValuePathsLive::resultInsertScriptRunsInClient()
     const QString expected = RunClient(kind, read.arg(source));
     QVERIFY(!expected.startsWith(QLatin1String("<failed>")));
     QCOMPARE(RunClient(kind, read.arg(target)), expected);
+}
+
+void TestValuePathsLive::postgresResultScriptKeepsStyles_data()
+{
+    QTest::addColumn<QString>("styles");
+    QTest::addColumn<QString>("shown"); // the first date as the grid holds it
+    QTest::addColumn<QStringList>("header");
+    const auto date = [](const char *Style) {
+        return QStringLiteral("SET DateStyle = '%1';").arg(QLatin1String(Style));
+    };
+    QTest::newRow("SQL, DMY") << "SET DateStyle = 'SQL, DMY'"
+                              << "03/04/2021" << QStringList{date("SQL, DMY")};
+    QTest::newRow("SQL, MDY") << "SET DateStyle = 'SQL, MDY'"
+                              << "04/03/2021" << QStringList{date("SQL, MDY")};
+    QTest::newRow("German") << "SET DateStyle = 'German'"
+                            << "03.04.2021" << QStringList{date("German, DMY")};
+    QTest::newRow("Postgres, DMY") << "SET DateStyle = 'Postgres, DMY'"
+                                   << "03-04-2021" << QStringList{date("Postgres, DMY")};
+    QTest::newRow("Postgres, MDY") << "SET DateStyle = 'Postgres, MDY'"
+                                   << "04-03-2021" << QStringList{date("Postgres, MDY")};
+    QTest::newRow("ISO, DMY: nothing to set") << "SET DateStyle = 'ISO, DMY'"
+                                              << "2021-04-03" << QStringList();
+    QTest::newRow("SQL, DMY and sql_standard intervals")
+        << "SET DateStyle = 'SQL, DMY'; SET IntervalStyle = 'sql_standard'"
+        << "03/04/2021"
+        << QStringList{date("SQL, DMY"), QStringLiteral("SET IntervalStyle = 'sql_standard';")};
+    QTest::newRow("German and postgres_verbose intervals")
+        << "SET DateStyle = 'German'; SET IntervalStyle = 'postgres_verbose'"
+        << "03.04.2021"
+        << QStringList{date("German, DMY"),
+                       QStringLiteral("SET IntervalStyle = 'postgres_verbose';")};
+    QTest::newRow("iso_8601 intervals") << "SET IntervalStyle = 'iso_8601'"
+                                        << "2021-04-03"
+                                        << QStringList{QStringLiteral("SET IntervalStyle = "
+                                                                      "'iso_8601';")};
+}
+
+// A PostgreSQL query result read under the user's date and interval styles, exported as INSERT
+// statements and run by psql with its defaults into a fresh table: the same dates, timestamps
+// and intervals as the source, BC and infinite ones too.
+void TestValuePathsLive::postgresResultScriptKeepsStyles()
+{
+    QFETCH(QString, styles);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, header);
+    TempFolder folder;
+    const QString kind = QStringLiteral("postgresql");
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString source = uniqueName(QStringLiteral("vstylesrc"));
+    const QString target = uniqueName(QStringLiteral("vstyledst"));
+    const QString columns =
+        QStringLiteral("(id int PRIMARY KEY, d date, ts timestamp(6), tz timestamptz, "
+                       "iv interval, dr daterange, da date[])");
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 %2").arg(source, columns));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 %2").arg(target, columns));
+    const TCleanUp drop{
+        *conn, {QStringLiteral("DROP TABLE ") + source, QStringLiteral("DROP TABLE ") + target}};
+    conn->ExecuteSQL(
+        QStringLiteral(
+            "INSERT INTO %1 VALUES "
+            "(1, '2021-04-03', '2021-04-03 10:11:12.5', '2021-07-03 10:11:12.5+02', "
+            "'-1 year -2 months +3 days -04:05:06', '[2021-01-01,2021-02-01)', "
+            "'{2021-04-03,0044-03-15 BC}'), "
+            "(2, '0044-03-15 BC', '0001-12-31 23:59:59.999999 BC', '2021-01-13 23:59:59+00', "
+            "'1 year -2 months 3 days', '[0044-03-15 BC,infinity)', '{infinity,NULL}'), "
+            "(3, 'infinity', '-infinity', 'infinity', '-00:00:00.000001', 'empty', '{}'), "
+            "(4, '-infinity', 'infinity', '-infinity', '178000000 years', NULL, NULL), "
+            "(5, '4713-01-01 BC', '294276-12-31 23:59:59.999999', '1999-12-31 23:59:59.5-05', "
+            "'0', '(,2021-04-03]', '{4713-01-01 BC}'), "
+            "(6, '5874897-12-31', '10000-01-01 00:00:00.01', '2021-10-31 00:30:00+00', "
+            "'-3 days 04:05:06.789', NULL, NULL), "
+            "(7, NULL, NULL, NULL, NULL, NULL, NULL)")
+            .arg(source));
+    // The user's own settings, as typed into the query page.
+    conn->ExecuteSQL(QStringLiteral("SET TimeZone = 'Europe/Berlin'"));
+    for (const QString &set : styles.split(QStringLiteral("; ")))
+        conn->ExecuteSQL(set);
+
+    TResultGrid result(*conn, QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(source), true);
+    QCOMPARE(result.Query.CurrentCell(1).value, shown.toLatin1());
+    const QString script = ExportResultScript(result, folder, target, source);
+    QVERIFY2(QFile::exists(script), qPrintable(script));
+    const QString ran = RunClient(kind, QString(), script);
+    QVERIFY2(!ran.startsWith(QLatin1String("<failed>")), qPrintable(ran));
+    // Read by psql with its defaults: ISO dates, postgres intervals, the server's zone.
+    const QString read = QStringLiteral("SELECT id, d, ts, tz, iv, dr, da FROM %1 ORDER BY id");
+    const QString expected = RunClient(kind, read.arg(source));
+    QVERIFY(!expected.startsWith(QLatin1String("<failed>")));
+    QCOMPARE(expected.count(u'\n'), 7);
+    QCOMPARE(RunClient(kind, read.arg(target)), expected);
+
+    // The script says only the styles its values need.
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList sets;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("SET "))
+            sets << QString::fromUtf8(line.trimmed());
+    QCOMPARE(sets, header);
 }
 
 void TestValuePathsLive::specialValuesShownAsServerSpells_data()

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void changeCase();
     void enterInFindBoxFinds();
     void caretMoveNeedsFocus();
+    void pasteKeepsLineEnds_data();
+    void pasteKeepsLineEnds();
 
 private:
     TestSettingsFolder m_settings;
@@ -956,4 +958,35 @@ void TestSynEditFrame::caretMoveNeedsFocus()
 }
 
 QTEST_MAIN(TestSynEditFrame)
+void TestSynEditFrame::pasteKeepsLineEnds_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("CR LF in a literal") << QStringLiteral("SELECT 'a\r\nb' AS t") << false;
+    QTest::newRow("CR LF in a literal, Ctrl+V") << QStringLiteral("SELECT 'a\r\nb' AS t") << true;
+    QTest::newRow("lone CR") << QStringLiteral("SELECT 'a\rb'") << false;
+    QTest::newRow("CR LF lines, Ctrl+V") << QStringLiteral("SELECT 1;\r\nSELECT 2;\r\n") << true;
+    QTest::newRow("U+2028, no-break space") << QStringLiteral("SELECT 'a\u2028b\u00a0c'") << false;
+}
+
+// Text pasted into the editor keeps its line ends: the editor's own line end is LF, and a CR LF
+// inside a pasted literal is what the user means to send.
+void TestSynEditFrame::pasteKeepsLineEnds()
+{
+    QFETCH(QString, pasted);
+    QFETCH(bool, keyboard);
+    QApplication::clipboard()->setText(pasted);
+    TSynEditFrame frame;
+    frame.SynEdit->insert(QStringLiteral("-- x\n"));
+    frame.SynEdit->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    if (keyboard)
+        QTest::keyClick(frame.SynEdit, Qt::Key_V, Qt::ControlModifier);
+    else
+        frame.PasteMenu->trigger();
+    QCOMPARE(frame.SynEdit->text(), QStringLiteral("-- x\n") + pasted);
+    // One step undoes it.
+    frame.SynEdit->undo();
+    QCOMPARE(frame.SynEdit->text(), QStringLiteral("-- x\n"));
+}
+
 #include "tst_syneditfrm.moc"

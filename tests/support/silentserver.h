@@ -4,10 +4,7 @@
 // each handshake into the listening socket's backlog, and nothing reads or writes. A client
 // connecting to it waits as it would on a hung server.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "support/loopback.h"
 
 namespace TestSupport
 {
@@ -15,19 +12,7 @@ namespace TestSupport
 class SilentServer
 {
 public:
-    SilentServer()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            ::listen(m_fd, 64) != 0 ||
-            ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-    }
+    SilentServer() { m_fd = ListenOnLoopback(m_port); }
     ~SilentServer()
     {
         if (m_fd >= 0)

@@ -1,132 +1,14 @@
 #pragma once
 
 // A listener on 127.0.0.1 that passes each connection on to a real server, after a delay the
-// test sets: a client connecting through it waits as it would for a server slow to answer.
-// Once through, both ways go on unchanged, and the end of either side ends the other.
+// test sets (SetDelay): a client connecting through it waits as it would for a server slow to
+// answer.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include "support/tcprelay.h"
 
 namespace TestSupport
 {
 
-class SlowForwarder
-{
-public:
-    // The server listens on 127.0.0.1 at ServerPort.
-    explicit SlowForwarder(int ServerPort) : m_serverPort(ServerPort)
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = Loopback(0);
-        socklen_t length = sizeof address;
-        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            ::listen(m_listen, 64) != 0 ||
-            ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_acceptor = std::thread([this] { AcceptAll(); });
-    }
-    ~SlowForwarder()
-    {
-        m_stop = true;
-        if (m_acceptor.joinable())
-            m_acceptor.join();
-        if (m_listen >= 0)
-            ::close(m_listen);
-        std::lock_guard<std::mutex> lock(m_lock);
-        for (std::thread &relay : m_relays)
-            relay.join();
-    }
-    SlowForwarder(const SlowForwarder &) = delete;
-    SlowForwarder &operator=(const SlowForwarder &) = delete;
-
-    // 0 when the socket could not be made.
-    int Port() const { return m_port; }
-    // Connections accepted from now on reach the server this much later.
-    void SetDelay(std::chrono::milliseconds Delay) { m_delayMs = int(Delay.count()); }
-
-private:
-    static sockaddr_in Loopback(int Port)
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(uint16_t(Port));
-        return address;
-    }
-
-    void AcceptAll()
-    {
-        while (!m_stop) {
-            pollfd ready{m_listen, POLLIN, 0};
-            if (::poll(&ready, 1, 20) <= 0)
-                continue;
-            const int client = ::accept(m_listen, nullptr, nullptr);
-            if (client < 0)
-                continue;
-            const int delay = m_delayMs;
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_relays.emplace_back([this, client, delay] { Relay(client, delay); });
-        }
-    }
-
-    void Relay(int Client, int DelayMs)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelayMs);
-        while (!m_stop && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = Loopback(m_serverPort);
-        if (!m_stop && server >= 0 &&
-            ::connect(server, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
-            pollfd ends[2] = {{Client, POLLIN, 0}, {server, POLLIN, 0}};
-            char buffer[65536];
-            bool open = true;
-            while (open && !m_stop) {
-                if (::poll(ends, 2, 20) <= 0)
-                    continue;
-                for (int i = 0; i < 2 && open; ++i) {
-                    if (!ends[i].revents)
-                        continue;
-                    const ssize_t got = ::read(ends[i].fd, buffer, sizeof buffer);
-                    open = got > 0 && WriteAll(ends[1 - i].fd, buffer, size_t(got));
-                }
-            }
-        }
-        if (server >= 0)
-            ::close(server);
-        ::close(Client);
-    }
-
-    static bool WriteAll(int Fd, const char *Data, size_t Size)
-    {
-        while (Size > 0) {
-            const ssize_t put = ::send(Fd, Data, Size, MSG_NOSIGNAL);
-            if (put <= 0)
-                return false;
-            Data += put;
-            Size -= size_t(put);
-        }
-        return true;
-    }
-
-    int m_serverPort;
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<int> m_delayMs{0};
-    std::atomic<bool> m_stop{false};
-    std::mutex m_lock;
-    std::vector<std::thread> m_relays;
-    std::thread m_acceptor;
-};
+using SlowForwarder = TcpRelay;
 
 } // namespace TestSupport

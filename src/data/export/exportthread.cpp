@@ -258,6 +258,14 @@ void TExportThread::Execute()
                         }
                 if (timestamps)
                     sql->TimestampToUtc = SessionTimeZone::TimestampsToUtc(Connection, readZone);
+                // A user's statement is printed in the user's date and interval styles.
+                if (DataSet)
+                    for (const TField *field : DataSet->Fields())
+                        if (const Access::ColumnInfo *column = ResultColumn(DataSet, field)) {
+                            sql->DateStyle = column->dateStyle;
+                            sql->IntervalStyle = column->intervalStyle;
+                            break;
+                        }
             }
             ExportDataset(DataSet, FileBaseName, 0, TableName);
         } else {

@@ -485,13 +485,21 @@ void TMSQLExporter::BeforeExecute()
         m_kind != skUpdate && m_columns.isEmpty() && m_targetKind != DatabaseKind::MySQL;
 }
 
-// A MySQL script stands on its own in the client's defaults: utf8mb4 for four-byte characters,
-// and the zone its TIMESTAMP values are written in.
+// A script stands on its own in the client's defaults. MySQL: utf8mb4 for four-byte characters,
+// and the zone its TIMESTAMP values are written in. PostgreSQL: the styles a query's dates and
+// intervals were printed in ("03/04/2021" is April 3rd only under "SQL, DMY").
 void TMSQLExporter::WriteHeader()
 {
     if (m_targetKind == DatabaseKind::MySQL) {
         WriteLine("SET NAMES utf8mb4;");
         WriteLine("SET time_zone = '+00:00';");
+    }
+    if (m_targetKind == DatabaseKind::PostgreSQL) {
+        if (!DateStyle.isEmpty())
+            WriteLine("SET DateStyle = " + Access::QuoteWith(DateStyle, u'\'').toUtf8() + ';');
+        if (!IntervalStyle.isEmpty())
+            WriteLine("SET IntervalStyle = " + Access::QuoteWith(IntervalStyle, u'\'').toUtf8() +
+                      ';');
     }
 }
 

@@ -10,7 +10,8 @@
 // quoted, escaped string, NULL as NULL. A SQLite value goes in its own storage class, whatever
 // its column declares; a double that the target's parser would misread, as an exact expression.
 // A CR or NUL inside a text goes as the target's character function. A MySQL script states its
-// character set (utf8mb4) and time zone (UTC), and holds its TIMESTAMP values in UTC.
+// character set (utf8mb4) and time zone (UTC), and holds its TIMESTAMP values in UTC; a
+// PostgreSQL script states the date and interval styles its values were printed in.
 
 #include "core/sharedtypes.h"
 #include "data/export/dataexporter.h"
@@ -86,6 +87,11 @@ public:
     // MySQL: the script states UTC, so TIMESTAMP values are written in it. Set where they were
     // read in the session's own zone: their text in UTC. Empty where they were read under UTC.
     std::function<QByteArray(const QByteArray &)> TimestampToUtc;
+    // PostgreSQL: the DateStyle and IntervalStyle a query's rows were printed in
+    // (ColumnInfo::dateStyle, intervalStyle). The script sets them before its values, which
+    // the server then reads as it printed them; empty for the forms every style reads.
+    QString DateStyle;
+    QString IntervalStyle;
 
     // The literal of a value of the record being written.
     QString FormatValue(const TExportFieldItem &Item);

@@ -53,6 +53,12 @@ struct ColumnInfo {
     // Values shown in the session's zone (MySQL TIMESTAMP): the zone in effect when they were
     // read, as the session names it ("+05:30", "SYSTEM"); empty when the driver cannot tell.
     QString timeZone;
+    // Texts printed under the session's own styles (a user's statement on PostgreSQL): the
+    // DateStyle and IntervalStyle in effect when they were read, as the server names them
+    // ("SQL, DMY", "sql_standard"); empty where the values are in the forms every style reads
+    // back (ISO dates, postgres intervals).
+    QString dateStyle;
+    QString intervalStyle;
 };
 
 // How a floating-point column keeps its values, which decides how a condition finds them.

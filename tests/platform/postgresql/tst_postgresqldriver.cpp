@@ -73,6 +73,8 @@ private Q_SLOTS:
     void twoThreads();
     void userStylesKeepCanonicalCells_data();
     void userStylesKeepCanonicalCells();
+    void userStatementsNoteTheirStyles_data();
+    void userStatementsNoteTheirStyles();
     void floatsExactWhateverUserSet_data();
     void floatsExactWhateverUserSet();
     void sessionSettingsStayTheUsers_data();
@@ -1583,6 +1585,77 @@ void TestPostgreSQLDriver::userStylesKeepCanonicalCells()
         QCOMPARE(scalar(*c, QStringLiteral("SHOW DateStyle")), dateStyle);
         QCOMPARE(scalar(*c, QStringLiteral("SHOW IntervalStyle")), intervalStyle);
     }
+}
+
+void TestPostgreSQLDriver::userStatementsNoteTheirStyles_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("sameText");
+    QTest::addColumn<QString>("dateStyle");
+    QTest::addColumn<QString>("intervalStyle");
+    const QString dmy = QStringLiteral("SET DateStyle = 'SQL, DMY'");
+    QTest::newRow("as written") << dmy << "as written" << false << "SQL, DMY"
+                                << "";
+    // The server reports the SET at the end of the text, after the query's rows.
+    QTest::newRow("as written, in the query's text") << dmy << "as written" << true << "SQL, DMY"
+                                                     << "";
+    QTest::newRow("cursor as written") << dmy << "cursor" << false << "SQL, DMY"
+                                       << "";
+    QTest::newRow("held cursor as written") << dmy << "held cursor" << false << "SQL, DMY"
+                                            << "";
+    QTest::newRow("German, SET LOCAL in the query's text")
+        << "BEGIN; SET LOCAL DateStyle = 'German'"
+        << "as written" << true << "German, DMY"
+        << "";
+    QTest::newRow("Postgres and sql_standard")
+        << "SET DateStyle = 'Postgres, MDY'; SET IntervalStyle = 'sql_standard'"
+        << "as written" << false << "Postgres, MDY"
+        << "sql_standard";
+    QTest::newRow("ISO, DMY prints as ISO") << "SET DateStyle = 'ISO, DMY'"
+                                            << "as written" << false << ""
+                                            << "";
+    QTest::newRow("program's read, printed in ISO") << dmy << "program" << false << ""
+                                                    << "";
+    QTest::newRow("program's cursor, printed in ISO") << "SET IntervalStyle = 'iso_8601'"
+                                                      << "program cursor" << false << ""
+                                                      << "";
+}
+
+// A user's statement is printed in the user's styles: its columns say which, so that a script of
+// its values can set them; the program's own reads are in ISO and say none.
+void TestPostgreSQLDriver::userStatementsNoteTheirStyles()
+{
+    QFETCH(QString, set);
+    QFETCH(QString, way);
+    QFETCH(bool, sameText);
+    QFETCH(QString, dateStyle);
+    QFETCH(QString, intervalStyle);
+    auto c = connect();
+    const QString query = QStringLiteral("SELECT date '2021-04-03' AS d, interval '-1 day' AS i");
+    if (!sameText)
+        c->executeAsWritten(set);
+    const QString sql = sameText ? set + QStringLiteral("; ") + query : query;
+    std::unique_ptr<DriverResult> rows;
+    if (way == u"as written") {
+        rows = c->executeAsWritten(sql).rows;
+    } else if (way == u"program") {
+        rows = c->execute(sql).rows;
+    } else {
+        std::unique_ptr<DriverCursor> cursor =
+            way == u"program cursor" ? c->openCursor(sql, false)
+                                     : c->openCursorAsWritten(sql, way == u"held cursor");
+        QVERIFY(cursor);
+        rows = cursor->fetch(0);
+    }
+    QVERIFY(rows);
+    QCOMPARE(rows->rowCount(), 1);
+    for (int i = 0; i < rows->columnCount(); ++i) {
+        QCOMPARE(rows->column(i).dateStyle, dateStyle);
+        QCOMPARE(rows->column(i).intervalStyle, intervalStyle);
+    }
+    if (!dateStyle.isEmpty())
+        QVERIFY(rows->value(0, 0) != "2021-04-03");
 }
 
 void TestPostgreSQLDriver::floatsExactWhateverUserSet_data()

@@ -304,6 +304,15 @@ void Result::setRawBytea()
             kind = CellKind::Text;
 }
 
+void Result::notePrintingStyles()
+{
+    const auto [date, interval] = m_session->printingStyles();
+    for (ColumnInfo &c : m_columns) {
+        c.dateStyle = date;
+        c.intervalStyle = interval;
+    }
+}
+
 char *Result::allocate(size_t size)
 {
     size = (size + 3) & ~size_t(3); // rows start on a 4-byte boundary for their offsets
@@ -813,6 +822,8 @@ std::unique_ptr<Result> Cursor::fetchLocked(int count)
         }
     }
     auto rows = std::make_unique<Result>(m_session, res.get());
+    if (m_asWritten)
+        rows->notePrintingStyles();
     for (int row = 0; row < n; ++row)
         rows->append(res.get(), row);
     if (rows->hasMoney())
@@ -954,8 +965,9 @@ bool ReturnsOwnRows(const QByteArray &sql)
            text.toUpper().contains("RETURNING");
 }
 
+// AsWritten: the rows are printed under the user's own settings, which they note.
 ExecResult FetchPlain(const std::shared_ptr<Session> &session, const QByteArray &sql,
-                      const StatementParams *params);
+                      const StatementParams *params, bool asWritten = false);
 
 } // namespace
 
@@ -964,7 +976,7 @@ ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql,
 {
     // A user's own statement runs as the server's own client runs it: nothing around it.
     if (asWritten)
-        return FetchPlain(session, sql, params);
+        return FetchPlain(session, sql, params, true);
     if (CursorQuery(sql))
         return FetchByCursor(session, sql, params);
     if (!ReturnsOwnRows(sql))
@@ -1019,7 +1031,7 @@ namespace
 {
 
 ExecResult FetchPlain(const std::shared_ptr<Session> &session, const QByteArray &sql,
-                      const StatementParams *params)
+                      const StatementParams *params, bool asWritten)
 {
     Session &s = *session;
     const Api &api = s.api;
@@ -1083,6 +1095,10 @@ ExecResult FetchPlain(const std::shared_ptr<Session> &session, const QByteArray 
     if (copyRefused)
         throw EDatabaseError(QStringLiteral("COPY to or from the client is not supported here"));
     s.noteParameters();
+    // The styles of the last statement of the text, in which the rows are its own: the server
+    // reports a SET before the text's end, not before the next statement's rows.
+    if (out.rows && asWritten)
+        static_cast<Result *>(out.rows.get())->notePrintingStyles();
     if (out.rows && static_cast<Result *>(out.rows.get())->hasMoney())
         static_cast<Result *>(out.rows.get())->setMoneyDigits(s.moneyFractionDigits());
     return out;

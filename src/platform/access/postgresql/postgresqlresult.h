@@ -95,6 +95,9 @@ public:
     // Cells come from COPY's binary form, rendered as text except bytea, which is its raw
     // bytes. Before the first row.
     void setRawBytea();
+    // The rows are the server's texts under the session's styles in effect now (a user's
+    // statement): the columns note them (ColumnInfo::dateStyle, intervalStyle).
+    void notePrintingStyles();
 
     int columnCount() const override { return m_columnCount; }
     const ColumnInfo &column(int index) const override;

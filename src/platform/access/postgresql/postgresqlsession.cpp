@@ -350,6 +350,20 @@ QByteArray Session::userStyles() const
     return sql;
 }
 
+std::pair<QString, QString> Session::printingStyles() const
+{
+    std::pair<QString, QString> styles;
+    if (!conn)
+        return styles;
+    if (const char *date = api.parameterStatus(conn, "DateStyle");
+        date && std::strncmp(date, "ISO", 3) != 0)
+        styles.first = QString::fromLatin1(date);
+    if (const char *interval = api.parameterStatus(conn, "IntervalStyle");
+        interval && std::strcmp(interval, "postgres") != 0)
+        styles.second = QString::fromLatin1(interval);
+    return styles;
+}
+
 QByteArray Session::inexactFloatDigits()
 {
     ResultHolder res(api, runLookup("SELECT pg_catalog.current_setting('extra_float_digits')"));

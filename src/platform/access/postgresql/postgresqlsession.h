@@ -12,6 +12,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Access::PostgreSQL
@@ -186,6 +187,9 @@ public:
     QByteArray readingStyles() const;
     // The SET LOCALs that give the user's styles back after readingStyles (same condition).
     QByteArray userStyles() const;
+    // The session's DateStyle and IntervalStyle as the server reports them, each empty where
+    // it prints the forms every style reads back (ISO dates, postgres intervals).
+    std::pair<QString, QString> printingStyles() const;
     bool lost() const { return m_lost.has_value(); }
     // Reads what the server sent while the session was idle: a session it ended is marked
     // lost. False when lost; true while a FETCH sent ahead is pending.

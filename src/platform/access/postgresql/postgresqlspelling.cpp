@@ -1,4 +1,5 @@
 #include "platform/access/postgresql/postgresqlspelling.h"
+#include "platform/access/postgresql/postgresqlresult.h"
 #include "platform/access/valuespelling.h"
 
 namespace Access::PostgreSQL
@@ -6,17 +7,6 @@ namespace Access::PostgreSQL
 
 namespace
 {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool IsByteaSpace(char c)
 {
@@ -52,15 +42,15 @@ bool ReadByteaText(const QString &Text, QByteArray &Bytes, QString &Refusal)
                 ++i;
                 continue;
             }
-            const int high = HexValue(text[i]);
-            if (high < 0)
+            const quint8 high = Hex.value[uchar(text[i])];
+            if (high == 0xFF)
                 return InvalidDigit(text, i, Refusal);
             if (i + 1 >= text.size()) {
                 Refusal = QStringLiteral("invalid hexadecimal data: odd number of digits");
                 return false;
             }
-            const int low = HexValue(text[i + 1]);
-            if (low < 0)
+            const quint8 low = Hex.value[uchar(text[i + 1])];
+            if (low == 0xFF)
                 return InvalidDigit(text, i + 1, Refusal);
             Bytes += char(high << 4 | low);
             i += 2;
