@@ -125,6 +125,11 @@ void RunCase(const Case &c, int rows)
            "ratio=%.2f\n",
            qPrintable(c.kind), best.rows, best.seconds, peer, bare,
            bare > 0 ? best.seconds / bare : 0.0, PeakRssMb(), peer > 0 ? best.seconds / peer : 0.0);
+    // Half the server's own client is below what the client library alone takes to read the
+    // rows: no reader built on it can get there.
+    if (peer > 0 && bare > 0 && bare > peer / 2)
+        printf("# %s half_peer=%.3f is below bare=%.3f: the client library alone takes longer\n",
+               qPrintable(c.kind), peer / 2, bare);
     fflush(stdout);
 }
 

@@ -40,9 +40,10 @@ using Bench::RunPsql;
 using Bench::Setting;
 
 constexpr double UsableMs = 100.0;
+constexpr int SettleMs = 300;
 
-// The longest gap between ticks of a 10 ms main-loop timer while Action runs, in ms; Seconds
-// receives the action's own time.
+// The longest gap between ticks of a 10 ms main-loop timer while Action runs and while the
+// event loop then settles, in ms; Seconds receives the action's own time.
 double LongestBlock(const std::function<void()> &Action, double *Seconds = nullptr)
 {
     QElapsedTimer clock;
@@ -59,9 +60,14 @@ double LongestBlock(const std::function<void()> &Action, double *Seconds = nullp
     probe.start(10);
     Action();
     const qint64 end = clock.nsecsElapsed();
-    longest = qMax(longest, end - last);
     if (Seconds)
         *Seconds = end / 1e9;
+    // What the action left to the event loop (layouts, paints, queued work) blocks the window
+    // as much as the action itself: the probe runs on until the loop has had time to settle.
+    QEventLoop settle;
+    QTimer::singleShot(SettleMs, &settle, &QEventLoop::quit);
+    settle.exec();
+    longest = qMax(longest, clock.nsecsElapsed() - last);
     return longest / 1e6;
 }
 
@@ -151,10 +157,16 @@ void ConnectAndCancel(TMainForm &Form, const QString &Profile)
             }
     });
     double seconds = 0;
-    const double block = LongestBlock([&] { Form.ExpandNode(node, true); }, &seconds);
+    qint64 cancelToReturn = -1;
+    const double block = LongestBlock(
+        [&] {
+            Form.ExpandNode(node, true);
+            if (sinceCancel.isValid())
+                cancelToReturn = sinceCancel.elapsed();
+        },
+        &seconds);
     PrintLine(QStringLiteral("connect-silent-then-cancel %1").arg(Profile.mid(7)), block,
-              QStringLiteral("cancel_to_return_ms=%1")
-                  .arg(sinceCancel.isValid() ? sinceCancel.elapsed() : -1));
+              QStringLiteral("cancel_to_return_ms=%1").arg(cancelToReturn));
 }
 
 QTreeWidgetItem *OpenPath(TMainForm &Form, QTreeWidgetItem *Node, const QStringList &Names)

@@ -1,9 +1,11 @@
 #include "controls/imagelist.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QTimer>
 
 TImageList::TImageList(int AWidth, int AHeight, QObject *AParent)
     : QObject(AParent), FWidth(AWidth), FHeight(AHeight)
@@ -87,4 +89,24 @@ void EnsureIconTheme()
             }
         }
     }
+}
+
+namespace
+{
+void WarmNext(const QStringList &Names, QSize Size)
+{
+    if (Names.isEmpty() || !QCoreApplication::instance())
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [Names, Size] {
+        // The icon stays in Qt's cache of theme icons, its pixmap in the icon's engine.
+        QIcon::fromTheme(Names.first()).pixmap(Size);
+        WarmNext(Names.mid(1), Size);
+    });
+}
+} // namespace
+
+void WarmThemeIcons(const QStringList &Names, QSize Size)
+{
+    EnsureIconTheme();
+    WarmNext(Names, Size);
 }

@@ -42,3 +42,8 @@ private:
 // picks the installed theme when the desktop names none. Adwaita keeps its full-colour icons as
 // PNG files (the symbolic ones are SVG, which needs Qt's SVG icon engine).
 void EnsureIconTheme();
+
+// Looks the named theme icons up and draws each once at Size, one name per turn of the event
+// loop, so that a window built later finds them in the icon caches: a first look-up costs
+// milliseconds, a name the theme lacks some 10 ms (the fallback themes are read).
+void WarmThemeIcons(const QStringList &Names, QSize Size);

@@ -44,6 +44,22 @@
 
 namespace
 {
+// The theme icons the frame's buttons show.
+constexpr const char *FrameIcons[] = {
+    "edit-find",     "view-sort-ascending", "go-next",         "document-open",
+    "document-save", "edit-clear",          "go-top",          "go-up",
+    "go-down",       "go-bottom",           "list-add",        "list-remove",
+    "document-edit", "dialog-ok-apply",     "dialog-cancel",   "process-stop",
+    "view-refresh",  "text-x-generic",      "image-x-generic", "application-octet-stream",
+    "go-first",      "go-previous",         "go-last",
+};
+
+// One of FrameIcons (the main window looks them up ahead).
+QIcon FrameIcon(const char *Name)
+{
+    return QIcon::fromTheme(QLatin1String(Name));
+}
+
 QIcon CommandIcon(int Index)
 {
     if (MainForm && MainForm->ChildToolBarImageList)
@@ -118,6 +134,14 @@ void TDataSetFrame::SetVisible(QToolButton *Button, bool Value)
 
 // ---- Construction ------------------------------------------------------------------------------
 
+QStringList TDataSetFrame::ThemeIconNames()
+{
+    QStringList names;
+    for (const char *name : FrameIcons)
+        names.append(QLatin1String(name));
+    return names;
+}
+
 TDataSetFrame::TDataSetFrame(QWidget *AOwner) : TConnectionFrame(AOwner)
 {
     setObjectName(QStringLiteral("DataSetFrame"));
@@ -182,10 +206,10 @@ void TDataSetFrame::CreateComponents()
                           CommandIcon(MainImages::Design));
     ToolBar->addSeparator();
     FilterBtn = AddButton(ToolBar, QStringLiteral("FilterBtn"), UIStrings::FilterCaption(),
-                          QIcon::fromTheme(QStringLiteral("edit-find")));
+                          FrameIcon("edit-find"));
     FilterBtn->defaultAction()->setCheckable(true);
     SortBtn = AddButton(ToolBar, QStringLiteral("SortBtn"), UIStrings::SortCaption(),
-                        QIcon::fromTheme(QStringLiteral("view-sort-ascending")));
+                        FrameIcon("view-sort-ascending"));
     SortPopupMenu = new QMenu(this);
     SortPopupMenu->setObjectName(QStringLiteral("SortPopupMenu"));
     SortASCMenu =
@@ -235,7 +259,7 @@ void TDataSetFrame::CreateComponents()
     filterLayout->addWidget(FilterEdit, 1);
     FilterGoBtn = new QToolButton(FilterPanel);
     FilterGoBtn->setObjectName(QStringLiteral("FilterGoBtn"));
-    FilterGoBtn->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+    FilterGoBtn->setIcon(FrameIcon("go-next"));
     filterLayout->addWidget(FilterGoBtn);
     FilterPanel->hide();
     FilterEdit->installEventFilter(this);
@@ -273,13 +297,11 @@ void TDataSetFrame::CreateComponents()
     LOBToolBar->setOrientation(Qt::Vertical);
     LoadDataBtn =
         AddButton(LOBToolBar, QStringLiteral("LoadDataBtn"), UIStrings::LoadFromFileHint(),
-                  QIcon::fromTheme(QStringLiteral("document-open")), UIStrings::LoadFromFileHint());
-    SaveDataBtn =
-        AddButton(LOBToolBar, QStringLiteral("SaveDataBtn"), UIStrings::SaveToFileHint(),
-                  QIcon::fromTheme(QStringLiteral("document-save")), UIStrings::SaveToFileHint());
-    ClearDataBtn =
-        AddButton(LOBToolBar, QStringLiteral("ClearDataBtn"), UIStrings::ClearDataHint(),
-                  QIcon::fromTheme(QStringLiteral("edit-clear")), UIStrings::ClearDataHint());
+                  FrameIcon("document-open"), UIStrings::LoadFromFileHint());
+    SaveDataBtn = AddButton(LOBToolBar, QStringLiteral("SaveDataBtn"), UIStrings::SaveToFileHint(),
+                            FrameIcon("document-save"), UIStrings::SaveToFileHint());
+    ClearDataBtn = AddButton(LOBToolBar, QStringLiteral("ClearDataBtn"), UIStrings::ClearDataHint(),
+                             FrameIcon("edit-clear"), UIStrings::ClearDataHint());
     lobLayout->addWidget(LOBToolBar);
     DataMemo = new TMDBMemo(ViewLOBPanel);
     DataMemo->setObjectName(QStringLiteral("DataMemo"));
@@ -370,8 +392,7 @@ void TDataSetFrame::CreateComponents()
     // Record tool bar.
     RecordToolBar = NewToolBar(this, QStringLiteral("RecordToolBar"), Qt::ToolButtonIconOnly);
     auto recordButton = [this](const char *Name, const QString &Hint, const char *Icon) {
-        return AddButton(RecordToolBar, QString::fromLatin1(Name), Hint,
-                         QIcon::fromTheme(QString::fromLatin1(Icon)), Hint);
+        return AddButton(RecordToolBar, QString::fromLatin1(Name), Hint, FrameIcon(Icon), Hint);
     };
     FirstRecordBtn = recordButton("FirstRecordBtn", UIStrings::FirstRecordHint(), "go-top");
     PriorRecordBtn = recordButton("PriorRecordBtn", UIStrings::PriorRecordHint(), "go-up");

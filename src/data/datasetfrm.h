@@ -68,6 +68,8 @@ class TDataSetFrame : public TConnectionFrame, public TDataReloadFrame
 public:
     explicit TDataSetFrame(QWidget *AOwner = nullptr);
     ~TDataSetFrame() override;
+    // The theme icons of the frame's buttons, for the main window to look up ahead.
+    static QStringList ThemeIconNames();
 
     // ---- Set-up ----
     // Kind 74 (result grid) hides the tool bar and the paging controls.

@@ -269,9 +269,8 @@ void TFolderFill::Build(TListedRows &Rows)
         std::rethrow_exception(nodesError);
     Renumber();
     if (m_sorted && !m_freshInOrder) {
-        std::stable_sort(m_made.begin(), m_made.end(), [this](const TMade &A, const TMade &B) {
-            return Before(A.Node, B.Node);
-        });
+        std::stable_sort(m_made.begin(), m_made.end(),
+                         [this](const TMade &A, const TMade &B) { return Before(A.Node, B.Node); });
         m_freshInOrder = true;
     }
 }
@@ -429,9 +428,8 @@ void TFolderFill::Finish(bool Expand)
         YieldToEvents(slice);
         std::unique_ptr<TMConnection> copy = OwnConnection(later.Name);
         const bool owns = bool(copy);
-        QTreeWidgetItem *child = m_form.PlaceNode(m_node, later.Name, m_childKind,
-                                                  copy.release(), owns, owns, later.RowNo,
-                                                  &index, &fresh);
+        QTreeWidgetItem *child = m_form.PlaceNode(m_node, later.Name, m_childKind, copy.release(),
+                                                  owns, owns, later.RowNo, &index, &fresh);
         names.insert(child->text(0));
     }
     m_later.clear();
@@ -445,11 +443,7 @@ void TFolderFill::Finish(bool Expand)
             made.Data->SavePassword = true;
         }
     }
-    std::vector<TObjectsListFrame::TOfferedItem> items;
-    items.reserve(m_made.size());
-    for (const TMade &made : std::exchange(m_made, {}))
-        if (made.Item)
-            items.push_back({made.Node, made.Data, made.Item});
+    const std::vector<TMade> made = std::exchange(m_made, {});
     QTreeWidgetItem *firstFresh = fresh.isEmpty() ? nullptr : fresh.first();
     // New nodes go in at once: one by one, each insertion costs the view a layout.
     m_node->addChildren(fresh);
@@ -458,6 +452,15 @@ void TFolderFill::Finish(bool Expand)
         if (names.contains(previous[i]->text(0)) || !m_form.DeleteNode(previous[i]))
             kept.append(previous[i]);
     std::reverse(kept.begin(), kept.end());
+    // Offered in the children's order, the kept ones without an item, so that the list takes
+    // them one after the other instead of looking each up.
+    std::vector<TObjectsListFrame::TOfferedItem> items;
+    items.reserve(size_t(kept.size()) + made.size());
+    for (QTreeWidgetItem *node : std::as_const(kept))
+        items.push_back({node, GetNodeData(node), nullptr});
+    for (const TMade &one : made)
+        if (one.Item)
+            items.push_back({one.Node, one.Data, one.Item});
     // The kept children come first, then the new ones.
     m_inOrder = m_sorted && std::is_sorted(kept.cbegin(), kept.cend(), before) &&
                 (kept.isEmpty() || !firstFresh || !before(firstFresh, kept.last()));

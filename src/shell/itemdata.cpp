@@ -1,20 +1,27 @@
 #include "shell/itemdata.h"
 
 #include "controls/MTreeView.h"
+#include "core/disposer.h"
 #include "core/mconnection.h"
 #include "shell/nodedataset.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <utility>
 
 TItemData::TItemData(TItemType AItemType) : ItemType(AItemType) {}
 
-TItemData::~TItemData() = default;
+// A folder's rows are freed off the main thread: a listing of many thousand objects takes
+// longer to free than a turn of the window may last.
+TItemData::~TItemData()
+{
+    DisposeOffMainThread(std::move(FNodeDataset));
+}
 
 void TItemData::SetNodeDataset(TNodeDataset *Value)
 {
     if (FNodeDataset.get() != Value)
-        FNodeDataset.reset(Value);
+        DisposeOffMainThread(std::exchange(FNodeDataset, std::unique_ptr<TNodeDataset>(Value)));
 }
 
 void TItemData::SetConnection(TMConnection *Value)

@@ -11,6 +11,7 @@
 #include "core/appconfig.h"
 #include "core/commonfuncs.h"
 #include "core/helpers.h"
+#include "data/datasetfrm.h"
 #include "resources/uistrings.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/commands/commandhandlers.h"
@@ -148,6 +149,8 @@ void TMainForm::CreateImages()
     ChildToolBarImageList = new TImageList(16, 16, this);
     ChildToolBarImageList->setObjectName(QStringLiteral("ChildToolBarImageList"));
     FillCommandImages(ChildToolBarImageList);
+    // A data page is built in the turn the user opens it: its theme icons are looked up now.
+    WarmThemeIcons(TDataSetFrame::ThemeIconNames(), ChildToolBarImageList->Size());
 }
 
 void TMainForm::CreateStatusBar()

@@ -122,6 +122,9 @@ TObjectsListFrame::TObjectsListFrame(QWidget *AOwner) : QWidget(AOwner)
     ObjectsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ObjectsList->SortAscImageIndex = 82;
     ObjectsList->SortDescImageIndex = 83;
+    // Columns sized to their contents measure the rows in sight, not every row of a folder of
+    // many thousand objects at each change of the list.
+    ObjectsList->header()->setResizeContentsPrecision(0);
     tabLayout->addWidget(ObjectsList, 1);
     ObjectsPageControl->addTab(ObjectsListTab, UIStrings::ObjectsTab());
 

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +30,7 @@
 #include <atomic>
 #include <csignal>
 #include <future>
+#include <sys/types.h>
 #include <thread>
 
 using namespace TestSupport;
@@ -46,9 +48,27 @@ private Q_SLOTS:
     void closeQueryWhilePostWaits();
     void quitWhilePostWaits_data();
     void quitWhilePostWaits();
+    void signalFromOutsideWhilePostWaits_data();
+    void signalFromOutsideWhilePostWaits();
     void stopAfterWrite_data();
     void stopAfterWrite();
     void writingEndsWithOwnPost();
+
+private:
+    std::unique_ptr<TestSettingsFolder> m_settings;
+};
+
+
+// The child process of signalFromOutsideWhilePostWaits: the program's own start (its signal
+// handlers before any client library), a main window holding a data page whose post waits,
+// and the quit question answered No. What it saw goes to files in QUORNELL_STOP_CHILD_DIR:
+// "asked" once the question is answered, "posted" once the post has returned.
+class TestDataPageStopChild : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void postAnsweredNo();
 
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -661,12 +681,108 @@ void TestDataPageStop::quitWhilePostWaits()
     }
 }
 
+void TestDataPageStop::signalFromOutsideWhilePostWaits_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("firebird SIGTERM") << "firebird" << int(SIGTERM);
+    QTest::newRow("firebird SIGINT") << "firebird" << int(SIGINT);
+    QTest::newRow("postgresql SIGTERM") << "postgresql" << int(SIGTERM);
+}
+
+// As a user quits a program whose post waits: the signal comes from another process, to
+// whichever thread the system picks, and the client library's own handlers are there too.
+// Answered No, the post goes on waiting as long as the other session holds the row (longer
+// than any limit of the program's own), asked once, and stores the row once the lock goes.
+void TestDataPageStop::signalFromOutsideWhilePostWaits()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, signal);
+    TempFolder folder;
+    std::unique_ptr<TMConnection> watcher = openLiveConnection(kind, folder);
+    if (!watcher)
+        QUORNELL_SKIP_WITHOUT_LIVE();
+    std::unique_ptr<TMConnection> locker = openLiveConnection(kind, folder, false);
+    const QString table = LiveTableName(kind, QStringLiteral("dpsig"));
+    CreateNamedTable(*watcher, kind, table, 4);
+    const TCleanUp drop{*watcher, {QStringLiteral("DROP TABLE ") + table}};
+    locker->ExecuteSQL(QStringLiteral("UPDATE %1 SET name = 'locker' WHERE id = 2").arg(table));
+    const auto unlock = qScopeGuard([&] {
+        try {
+            locker->Rollback();
+        } catch (...) {
+        }
+    });
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORNELL_STOP_CHILD_KIND"), kind);
+    env.insert(QStringLiteral("QUORNELL_STOP_CHILD_TABLE"), table);
+    env.insert(QStringLiteral("QUORNELL_STOP_CHILD_DIR"), folder.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    const auto end = qScopeGuard([&] {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished();
+        }
+    });
+    const auto output = [&] { return QString::fromLocal8Bit(child.readAll()); };
+    const auto waits = [&] {
+        return WaitsOnLock(*watcher, kind, QStringLiteral("UPDATE"), table);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(waits() || child.state() == QProcess::NotRunning,
+                              qPrintable(output()), 30000);
+    QVERIFY2(waits(), qPrintable(output()));
+
+    QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
+    const QString asked = folder.file(QStringLiteral("asked"));
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(asked) || child.state() == QProcess::NotRunning,
+                              qPrintable(output()), 30000);
+    QVERIFY2(QFile::exists(asked), qPrintable(output()));
+    QCOMPARE(QString::fromUtf8(readFile(asked)), UIStrings::StopWaitingWorkAndQuit(table));
+    // Still waiting once answered, and on Firebird for longer than the limit the program once
+    // set on every lock wait, by the server's clock.
+    QVERIFY2(waits(), qPrintable(output()));
+    if (kind == u"firebird") {
+        const QString age = QStringLiteral(
+            "SELECT DATEDIFF(SECOND FROM MON$TIMESTAMP TO CURRENT_TIMESTAMP) FROM "
+            "MON$STATEMENTS WHERE MON$STATE = 1 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+            "AND MON$SQL_TEXT CONTAINING 'UPDATE' AND MON$SQL_TEXT CONTAINING '%1'")
+                                .arg(table);
+        for (;;) {
+            const QStringList seconds = queryRows(*watcher, age);
+            QVERIFY2(!seconds.isEmpty(), qPrintable(QStringLiteral("the post stopped waiting "
+                                                                   "while the row was held\n") +
+                                                    output()));
+            if (seconds.first().toInt() > 12)
+                break;
+            QTest::qWait(200);
+        }
+    }
+    locker->Rollback();
+    QVERIFY2(child.waitForFinished(30000), qPrintable(output()));
+    const QString log = output();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(log));
+    // The question alone: no message about the post.
+    QCOMPARE(QString::fromUtf8(readFile(folder.file(QStringLiteral("posted")))),
+             QStringLiteral("browse|") + UIStrings::StopWaitingWorkAndQuit(table));
+    QCOMPARE(TableRows(*watcher, table),
+             (QStringList{"1|row 1", "2|mine", "3|row 3", "4|row 4"}));
+}
+
 void TestDataPageStop::stopAfterWrite_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("insert");
     // Read back by its row id, in a table without a key: a second Post would store it twice.
     QTest::newRow("sqlite insert") << "sqlite" << true;
+    // A table that does not roll back: the UPDATE holds for good once sent. Without a key, so
+    // the read-back is a statement of its own (a keyed update reads its row in the same round
+    // trip).
+    QTest::newRow("mysql MyISAM update") << "mysql" << false;
 }
 
 // Stop pressed while the page reads back a row whose write the server already holds for good
@@ -694,9 +810,9 @@ void TestDataPageStop::stopAfterWrite()
         conn->ExecuteSQL(
             QStringLiteral("CREATE TABLE %1 (id integer, name varchar(40))").arg(table));
     } else {
-        conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, name "
-                                        "varchar(40)) ENGINE=MyISAM")
-                             .arg(table));
+        conn->ExecuteSQL(
+            QStringLiteral("CREATE TABLE %1 (id integer, name varchar(40)) ENGINE=MyISAM")
+                .arg(table));
         // The UPDATE waits inside its trigger until the test lets it go: meanwhile another
         // session's table lock is queued, to be granted between the write and its read.
         conn->ExecuteSQL(QStringLiteral("CREATE TRIGGER %1_t BEFORE UPDATE ON %1 FOR EACH ROW "
@@ -768,8 +884,10 @@ void TestDataPageStop::stopAfterWrite()
             return true;
         }
         if (phase == 0) {
-            // The UPDATE waits in its trigger: the locker's request queues behind it.
-            if (!waitsIn(pageSession, QStringLiteral("UPDATE"), QStringLiteral("User lock")))
+            // The UPDATE waits in its trigger (the server shows the trigger's statement): the
+            // locker's request queues behind it.
+            if (!waitsIn(pageSession, QStringLiteral("SET @quornell_gate"),
+                         QStringLiteral("User lock")))
                 return false;
             lockerThread = std::thread([&locker, &table, done = release.get_future()] {
                 try {
@@ -884,5 +1002,59 @@ void TestDataPageStop::writingEndsWithOwnPost()
              (QStringList{"1|row 1", "2|mine", "3|row 3", "4|row 4"}));
 }
 
-QTEST_MAIN(TestDataPageStop)
+void TestDataPageStopChild::initTestCase()
+{
+    m_settings = std::make_unique<TestSettingsFolder>();
+    // As the program does at its start, before any client library is loaded.
+    QuitOnSignals();
+}
+
+void TestDataPageStopChild::postAnsweredNo()
+{
+    const QString kind = qEnvironmentVariable("QUORNELL_STOP_CHILD_KIND");
+    const QString table = qEnvironmentVariable("QUORNELL_STOP_CHILD_TABLE");
+    const QString dir = qEnvironmentVariable("QUORNELL_STOP_CHILD_DIR");
+    TempFolder folder;
+    std::unique_ptr<TMConnection> conn = openLiveConnection(kind, folder);
+    QVERIFY(conn);
+    QMainWindow window;
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    window.setCentralWidget(frame.get());
+    const auto unparent = qScopeGuard([&] { frame->setParent(nullptr); });
+    window.show();
+    QVERIFY(frame->OpenData(1));
+    QVERIFY(LocateId(*frame, 2));
+    frame->EditRecordBtnClick();
+    PageField(*frame, "name")->SetAsString(QStringLiteral("mine"));
+    MessageAnswers boxes({QMessageBox::No, QMessageBox::Ok});
+    QTimer tell;
+    connect(&tell, &QTimer::timeout, [&] {
+        if (boxes.Texts.isEmpty())
+            return;
+        tell.stop();
+        // Whole once it has its name: the parent reads it as soon as it is there.
+        writeFile(dir + QStringLiteral("/asked.part"), boxes.Texts.first().toUtf8());
+        QFile::rename(dir + QStringLiteral("/asked.part"), dir + QStringLiteral("/asked"));
+    });
+    tell.start(5);
+    frame->PostRecordBtnClick();
+    const QString state = frame->GetDataSet()->State() == dsBrowse ? QStringLiteral("browse")
+                                                                   : QStringLiteral("not posted");
+    writeFile(dir + QStringLiteral("/posted"),
+              (QStringList{state} + boxes.Texts).join(u'|').toUtf8());
+    QVERIFY(window.isVisible());
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (qEnvironmentVariableIsSet("QUORNELL_STOP_CHILD_DIR")) {
+        TestDataPageStopChild child;
+        return QTest::qExec(&child, argc, argv);
+    }
+    TestDataPageStop test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_datapagestop.moc"

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void copyReportsRowsAsInsertDoes_data();
     void copyReportsRowsAsInsertDoes();
     void copyIsOneBinaryCopy();
+    void longCopyKeepsAWindow_data();
+    void longCopyKeepsAWindow();
     void binaryCopyKeepsValues_data();
     void binaryCopyKeepsValues();
     void nullVersusNotNull_data();
@@ -449,6 +451,54 @@ void TestImportLive::copyIsOneBinaryCopy()
                  statements[0].contains(QLatin1String("FORMAT binary")),
              qPrintable(statements[0]));
     Compare(*conn, table.Name, rows);
+}
+
+void TestImportLive::longCopyKeepsAWindow_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("all taken") << false;
+    QTest::newRow("a refused row near the end") << true;
+}
+
+void TestImportLive::longCopyKeepsAWindow()
+{
+    // The rows of the open binary COPY are kept until it ends, to find a refused one: a long
+    // import ends its COPY every few megabytes, so what is kept stays small, and a refused row
+    // sends only the rows of its own COPY again. Its number and message are those of today.
+    QFETCH(bool, refused);
+    const QString kind = QStringLiteral("postgresql");
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
+    const ScratchTable table(*conn, kind, QStringLiteral("lw"));
+    const StatementLog log(*conn, {table.Name});
+    QList<Row> rows = MakeRows(60000);
+    QList<Row> file = rows;
+    if (refused)
+        file[59499].Id = 59000; // a key already taken
+    const QString path = folder.file(QStringLiteral("rows.csv"));
+    const QByteArray text = CsvFile(file, true);
+    QVERIFY2(text.size() > 7 * 1024 * 1024 && text.size() < 15 * 1024 * 1024,
+             qPrintable(QString::number(text.size())));
+    TestSupport::writeFile(path, text);
+    MappedCsv source(path);
+    Run run;
+    RunImport(*conn, *source.Reader, table.Name, false, run, true, 1000);
+    if (refused) {
+        QCOMPARE(run.Result.FailedRows, QList<qint64>{59500});
+        QCOMPARE(run.Result.Errors.size(), 1);
+        QVERIFY2(run.Result.Errors[0].startsWith(QLatin1String("Row 59500: ")) &&
+                     run.Result.Errors[0].contains(QLatin1String("duplicate key")),
+                 qPrintable(run.Result.Errors[0]));
+        rows.removeAt(59499);
+    } else {
+        QVERIFY2(run.Errors.isEmpty(), qPrintable(run.Errors.join(u'\n')));
+    }
+    QCOMPARE(run.Result.Imported, qint64(rows.size()));
+    Compare(*conn, table.Name, rows);
+    // The binary COPYs the server kept: more than one, each of a few megabytes; with the
+    // refused row, those before its own.
+    const QStringList binary = log.Statements(table.Name).filter(QStringLiteral("FORMAT binary"));
+    QVERIFY2(binary.size() >= (refused ? 1 : 2), qPrintable(QString::number(binary.size())));
 }
 
 void TestImportLive::binaryCopyKeepsValues_data()

@@ -1,9 +1,11 @@
 #include "faketree.h"
 
+#include "core/disposer.h"
 #include "core/mconnection.h"
 #include "shell/nodedataset.h"
 
 #include <QtTest>
+#include <thread>
 
 class TestItemData : public QObject
 {
@@ -16,6 +18,7 @@ private Q_SLOTS:
     void deletingANodeFreesItsData_data();
     void deletingANodeFreesItsData();
     void replacingFreesThePrevious();
+    void datasetsFreedOffTheMainThread();
     void connectionAndNamesUpTheTree();
     void queriesNode();
     void listItemLinks();
@@ -36,9 +39,18 @@ struct CountedConnection : TMConnection {
     int *freed;
 };
 struct CountedDataset : TNodeDataset {
-    explicit CountedDataset(int *Freed) : freed(Freed) {}
-    ~CountedDataset() override { ++*freed; }
+    explicit CountedDataset(int *Freed, std::thread::id *FreedOn = nullptr)
+        : freed(Freed), freedOn(FreedOn)
+    {
+    }
+    ~CountedDataset() override
+    {
+        ++*freed;
+        if (freedOn)
+            *freedOn = std::this_thread::get_id();
+    }
     int *freed;
+    std::thread::id *freedOn;
 };
 
 bool InList(int Value, std::initializer_list<int> List)
@@ -148,6 +160,7 @@ void TestItemData::deletingANodeFreesItsData()
         tree.reset();
     else
         SetNodeData(node, nullptr);
+    WaitForDisposals();
     QCOMPARE(connections, 1);
     QCOMPARE(datasets, 1);
 }
@@ -159,13 +172,16 @@ void TestItemData::replacingFreesThePrevious()
     auto *dataset = new CountedDataset(&datasets);
     data.SetNodeDataset(dataset);
     data.SetNodeDataset(dataset); // the same one stays
+    WaitForDisposals();
     QCOMPARE(datasets, 0);
     data.SetNodeDataset(new CountedDataset(&datasets));
+    WaitForDisposals();
     QCOMPARE(datasets, 1);
     data.SetConnection(new CountedConnection(&connections));
     data.SetConnection(nullptr);
     QCOMPARE(connections, 1);
     data.SetNodeDataset(nullptr);
+    WaitForDisposals();
     QCOMPARE(datasets, 2);
 
     // Handing a node new data frees its old data.
@@ -178,6 +194,25 @@ void TestItemData::replacingFreesThePrevious()
     QCOMPARE(connections, 2);
     SetNodeData(node, second);
     QCOMPARE(GetNodeData(node), second);
+}
+
+// A folder's listing of many thousand rows takes tens of milliseconds to free: a refresh, a
+// disconnect or a deleted folder frees it off the thread that runs the window.
+void TestItemData::datasetsFreedOffTheMainThread()
+{
+    const std::thread::id window = std::this_thread::get_id();
+    int freed = 0;
+    std::thread::id replacedOn, deletedOn;
+    QTreeWidget tree;
+    auto *node = new QTreeWidgetItem(&tree, {"Tables"});
+    SetNodeData(node, new TItemData(ItemType::Tables));
+    GetNodeData(node)->SetNodeDataset(new CountedDataset(&freed, &replacedOn));
+    GetNodeData(node)->SetNodeDataset(new CountedDataset(&freed, &deletedOn));
+    delete node;
+    WaitForDisposals();
+    QCOMPARE(freed, 2);
+    QVERIFY(replacedOn != std::thread::id() && replacedOn != window);
+    QVERIFY(deletedOn != std::thread::id() && deletedOn != window);
 }
 
 void TestItemData::connectionAndNamesUpTheTree()

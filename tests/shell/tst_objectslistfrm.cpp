@@ -14,6 +14,7 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QtTest>
 
 using namespace Access;
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void sizeText_data();
     void sizeText();
     void showNode();
+    void columnsFitRowsInSight();
     void filterHistory();
     void closeAllKeepsAllAtRefusal();
     void closeNodePages();
@@ -257,6 +259,64 @@ void TestObjectsListFrame::showNode()
     QTreeWidgetItem *shop = f.Tree.Find("local\\Databases\\shop");
     QVERIFY(!f.Frame.ShowNode(shop));
     QCOMPARE(f.Frame.CurrentNode, shop);
+}
+
+namespace
+{
+// Counts how often the list measures a cell.
+class TCountingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        ++Measured;
+        return QStyledItemDelegate::sizeHint(Option, Index);
+    }
+    mutable int Measured = 0;
+};
+} // namespace
+
+// A folder of many thousand objects: the columns sized to their contents measure the rows in
+// sight, not a thousand rows a column at each change of the list (which held the window some
+// 30 ms after the folder showed).
+void TestObjectsListFrame::columnsFitRowsInSight()
+{
+    constexpr int Count = 5000;
+    FakeTree tree;
+    TObjectsListFrame frame;
+    frame.TreeView = &tree.Tree;
+    QTreeWidgetItem *tables = tree.Open(TablesPath);
+    qDeleteAll(tables->takeChildren());
+    auto *dataset = new TNodeDataset;
+    dataset->SetColumns({"Name", "Size", "Rows"}, {ftString, ftLargeint, ftInteger}, {64, 0, 0},
+                        {0, 4, 0}, {true, true, true});
+    for (int i = 0; i < Count; ++i) {
+        QTreeWidgetItem *node = tree.AddNode(tables, ItemType::Table, QStringLiteral("t%1").arg(i));
+        dataset->AppendRow(ItemType::Table, {QStringLiteral("t%1").arg(i), 1024 * i, i});
+        GetNodeData(node)->RowNo = i + 1;
+    }
+    GetNodeData(tables)->SetNodeDataset(dataset);
+    auto *delegate = new TCountingDelegate(frame.ObjectsList);
+    frame.ObjectsList->setItemDelegate(delegate);
+    frame.resize(800, 400);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+    delegate->Measured = 0;
+    QVERIFY(frame.ShowNode(tables));
+    QTest::qWait(100);
+    QCOMPARE(frame.ObjectsList->topLevelItemCount(), Count);
+    // Two columns fit their contents; some 20 rows are in sight.
+    QVERIFY2(delegate->Measured < 500, qPrintable(QString::number(delegate->Measured)));
+    const int sizeWidth = frame.ObjectsList->columnWidth(1);
+    QVERIFY(sizeWidth > 0);
+
+    // A change of the list's size measures again, the same rows.
+    delegate->Measured = 0;
+    frame.resize(820, 420);
+    QTest::qWait(100);
+    QVERIFY2(delegate->Measured < 500, qPrintable(QString::number(delegate->Measured)));
 }
 
 void TestObjectsListFrame::filterHistory()

@@ -617,7 +617,7 @@ private:
     int m_level = 0;
     QString m_outermost;
     Stream m_stream;
-    qsizetype m_streamChars = 16 * 1024 * 1024;
+    qsizetype m_streamChars = 4 * 1024 * 1024;
     bool m_binaryRefused = false;
 
 public:

@@ -78,8 +78,9 @@ public:
     int BatchRows = 5000;
     qsizetype BatchChars = 2 * 1024 * 1024;
     // PostgreSQL: batches in the binary form go into one COPY until the COPY holds this much
-    // text of rows (kept, so that a refused row can be found).
-    qsizetype StreamChars = 16 * 1024 * 1024;
+    // text of rows (kept, so that a refused row can be found). Past a few megabytes a longer
+    // COPY is no faster, and the kept rows are memory.
+    qsizetype StreamChars = 4 * 1024 * 1024;
     // MariaDB: rows go through the bulk execute of a prepared INSERT where the server has it;
     // off, as multi-row INSERT statements.
     bool BulkInsert = true;

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QShortcut>
 #include <QTreeWidgetItem>
 
@@ -179,10 +180,15 @@ QTreeWidgetItem *GetSelectedListItem(TMainForm *Form)
     TMListView *list = Form->GetObjectsList();
     if (QTreeWidgetItem *current = list->currentItem(); current && current->isSelected())
         return current;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->isSelected())
-            return list->topLevelItem(i);
-    return nullptr;
+    // The first in the list's order, from the selection's ranges: the window asks this every
+    // idle tick, and a folder may list many thousand objects.
+    int first = -1;
+    if (const QItemSelectionModel *selection = list->selectionModel())
+        for (const QItemSelectionRange &range : selection->selection())
+            if (!range.parent().isValid() && range.left() <= 0 && range.right() >= 0 &&
+                (first < 0 || range.top() < first))
+                first = range.top();
+    return first >= 0 ? list->topLevelItem(first) : nullptr;
 }
 
 QString ConfirmOperationText(QTreeWidgetItem *Node, const QString &Operation, bool WithNames)

@@ -1,5 +1,6 @@
 #include "core/sqltext.h"
 #include "platform/access/driver.h"
+#include "platform/access/mysql/mysqlresult.h"
 #include "support/testsupport.h"
 
 #include <QtTest>
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void floatsReadWhole();
     void floatResultKeepsOtherCells();
     void floatCursorBatches();
+    void packedValuesReadExactly_data();
+    void packedValuesReadExactly();
     void singleQueryInOneRoundTrip();
     void boundValues_data();
     void boundValues();
@@ -1429,6 +1432,133 @@ void TestMySQLDriver::floatCursorBatches()
     std::unique_ptr<DriverCursor> second = cursor->takeNextResult();
     QVERIFY(second);
     QCOMPARE(second->fetch(0)->value(0, 0), QByteArray("2.5"));
+}
+
+// Numbers, dates and times that arrive in binary are kept packed, smaller than their text, and
+// read back as the text protocol's text at their limits; a cursor's batches keep them so too.
+void TestMySQLDriver::packedValuesReadExactly_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("literals");
+    // The texts read, where they are not the text protocol's (a FLOAT's exact single).
+    QTest::addColumn<QStringList>("expected");
+    // Kept packed, smaller than the text (INT and shorter stay text: little to save).
+    QTest::addColumn<bool>("smaller");
+
+    auto row = [](const char *name, const char *type, const QStringList &literals,
+                  const QStringList &expected = {}, bool smaller = true) {
+        QTest::newRow(name) << QString::fromLatin1(type) << literals << expected << smaller;
+    };
+    row("tinyint", "TINYINT", {"-128", "127", "0", "-1"}, {}, false);
+    row("tinyint unsigned", "TINYINT UNSIGNED", {"255", "0", "128"}, {}, false);
+    row("smallint", "SMALLINT", {"-32768", "32767", "-129", "128"}, {}, false);
+    row("mediumint unsigned", "MEDIUMINT UNSIGNED", {"16777215", "0", "65536"}, {}, false);
+    row("int", "INT", {"-2147483648", "2147483647", "-8388609", "8388608"}, {}, false);
+    row("int unsigned", "INT UNSIGNED", {"4294967295", "2147483648", "0"}, {}, false);
+    row("bigint", "BIGINT",
+        {"-9223372036854775808", "9223372036854775807", "-4294967297", "4294967296", "-1",
+         "140737488355328", "-140737488355329"});
+    row("bigint unsigned", "BIGINT UNSIGNED",
+        {"18446744073709551615", "9223372036854775808", "9223372036854775807", "0",
+         "72057594037927936"});
+    row("int zerofill", "INT(8) ZEROFILL", {"0", "42", "4294967295"}, {}, false);
+    row("bigint zerofill", "BIGINT(25) UNSIGNED ZEROFILL", {"0", "18446744073709551615"});
+    row("year", "YEAR", {"0", "1901", "2155"}, {}, false);
+    row("date", "DATE",
+        {"'0000-00-00'", "'1000-01-01'", "'9999-12-31'", "'2024-02-29'", "'2001-00-00'"});
+    row("datetime", "DATETIME",
+        {"'0000-00-00 00:00:00'", "'1000-01-01 00:00:00'", "'9999-12-31 23:59:59'"});
+    row("datetime(6)", "DATETIME(6)",
+        {"'9999-12-31 23:59:59.999999'", "'1000-01-01 00:00:00.000001'", "'2024-06-30 12:00:00'"});
+    row("datetime(3)", "DATETIME(3)", {"'2024-06-30 12:00:00.5'", "'2024-06-30 12:00:00'"});
+    row("timestamp", "TIMESTAMP(6) NULL",
+        {"'1970-01-01 00:00:01'", "'2038-01-19 03:14:07.999999'"});
+    row("time", "TIME", {"'-838:59:59'", "'838:59:59'", "'00:00:00'", "'-00:00:01'"});
+    row("time(6)", "TIME(6)",
+        {"'-838:59:59.000000'", "'-00:00:00.000001'", "'12:34:56.123456'", "'00:00:00'"});
+    row("float", "FLOAT",
+        {"3.4028234663852886e38", "-1.1754943508222875e-38", "1.401298464324817e-45", "0.1", "-0e0",
+         "16777217", "0.30000001192092896"},
+        {"3.4028235e38", "-1.1754944e-38", "1e-45", "0.1", "0", "16777216", "0.3"});
+    row("double", "DOUBLE",
+        {"1.7976931348623157e308", "-2.2250738585072014e-308", "4.9406564584124654e-324",
+         "0.30000000000000004", "-0e0", "1e15", "123456789012345678"});
+    // Short texts stay texts: no smaller packed.
+    row("double fixed", "DOUBLE(12,2)", {"0.125", "-99999.99", "0"}, {}, false);
+    // Arrives as text: kept as it came.
+    row("decimal", "DECIMAL(65,30)",
+        {"-99999999999999999999999999999999999.999999999999999999999999999999", "0", "0.5"}, {},
+        false);
+}
+
+void TestMySQLDriver::packedValuesReadExactly()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, literals);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, smaller);
+
+    auto c = connect();
+    c->execute(QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES'"));
+    c->execute(QStringLiteral("SET SESSION time_zone = '+00:00'"));
+    const QString table =
+        newTable(QStringLiteral("id INT PRIMARY KEY, v %1, w %1, x %1").arg(type));
+    QString values = QStringLiteral("(0, NULL, NULL, NULL)");
+    for (int i = 0; i < literals.size(); ++i)
+        values += QStringLiteral(", (%1, %2, %2, %2)").arg(i + 1).arg(literals.at(i));
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES %2").arg(table, values));
+    c->execute(QStringLiteral("INSERT INTO %1 SELECT id * 1000 + seq, v, w, x FROM %1, "
+                              "seq_1_to_200 WHERE id > 0")
+                   .arg(table));
+    const qint64 rows = 1 + 201 * qint64(literals.size());
+
+    // The comment the server skips keeps the text from the binary protocol.
+    const ExecResult text = c->execute(
+        QStringLiteral("/*!99999 text */ SELECT v, w, x FROM %1 ORDER BY id").arg(table));
+    const QString select = QStringLiteral("SELECT v, w, x FROM %1 ORDER BY id").arg(table);
+    const ExecResult binary = c->execute(select);
+    QVERIFY(text.rows && binary.rows);
+    QCOMPARE(text.rows->rowCount(), rows);
+    QCOMPARE(binary.rows->rowCount(), rows);
+    const auto want = [&](qint64 row, int column) {
+        if (expected.isEmpty() || row == 0)
+            return text.rows->value(row, column);
+        // Rows 1..n, then 200 copies of each in turn.
+        const qint64 literal = row <= literals.size() ? row - 1 : (row - literals.size() - 1) / 200;
+        return expected.at(literal).toLatin1();
+    };
+    const auto compare = [&](const DriverResult &got, qint64 offset) {
+        for (qint64 row = 0; row < got.rowCount(); ++row)
+            for (int column = 0; column < 3; ++column) {
+                const QByteArray w = want(row + offset, column);
+                const QByteArray have = got.value(row, column);
+                QVERIFY2(got.isNull(row, column) == (row + offset == 0) && have == w &&
+                             have.isNull() == w.isNull(),
+                         qPrintable(QStringLiteral("row %1: %2 for %3")
+                                        .arg(row + offset)
+                                        .arg(QString::fromLatin1(have), QString::fromLatin1(w))));
+            }
+    };
+    compare(*binary.rows, 0);
+    const auto *packed = dynamic_cast<const MySQLResult *>(binary.rows.get());
+    const auto *plain = dynamic_cast<const MySQLResult *>(text.rows.get());
+    QVERIFY(packed && plain);
+    if (smaller)
+        QVERIFY2(packed->rowBytes() < plain->rowBytes(),
+                 qPrintable(QStringLiteral("%1 bytes packed, %2 as text")
+                                .arg(packed->rowBytes())
+                                .arg(plain->rowBytes())));
+    else
+        QVERIFY(packed->rowBytes() <= plain->rowBytes());
+
+    std::unique_ptr<DriverCursor> cursor = c->openCursor(select, true);
+    qint64 offset = 0;
+    while (cursor->isOpen()) {
+        std::unique_ptr<DriverResult> batch = cursor->fetch(250);
+        compare(*batch, offset);
+        offset += batch->rowCount();
+    }
+    QCOMPARE(offset, rows);
 }
 
 // What a table page sends to open and count: each query goes to the server once, run as it

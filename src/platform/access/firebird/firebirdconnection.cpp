@@ -4,6 +4,8 @@
 #include "platform/access/firebird/firebirdsqltext.h"
 #include "platform/access/firebird/firebirdstatement.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <algorithm>
 #include <exception>
 #include <mutex>
@@ -14,6 +16,13 @@ namespace Access
 namespace
 {
 constexpr int LockTimeoutSeconds = 10;
+
+// The window's thread (the application's), or the only thread without an application.
+bool OnWindowThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
 // As the other servers' clients: a server that accepts and never answers fails the attach
 // instead of holding it for the client's own default of minutes.
 constexpr int ConnectTimeoutSeconds = 15;
@@ -281,16 +290,20 @@ void FirebirdConnection::fail(const ISC_STATUS *status)
 
 QByteArray FirebirdConnection::transactionParameters() const
 {
-    // Wait for locks, but not forever: a row or object held by another session is reported
-    // after LockTimeoutSeconds instead of freezing the caller. (Not waiting at all fails DDL
-    // whenever the server's own garbage collector briefly holds a table.)
+    // Wait for locks (not waiting at all fails DDL whenever the server's own garbage collector
+    // briefly holds a table). On the window's thread not forever: a row or object held by
+    // another session is reported after LockTimeoutSeconds instead of freezing the window.
+    // Work off it waits as long as the lock is held, as on the other servers: Stop ends the
+    // wait, and Quit asks first, so a wait the user chose to go on with ends only with the lock.
     QByteArray tpb;
     tpb.append(char(isc_tpb_version3));
     tpb.append(char(isc_tpb_write));
     tpb.append(char(isc_tpb_wait));
-    tpb.append(char(isc_tpb_lock_timeout));
-    tpb.append(char(1));
-    tpb.append(char(LockTimeoutSeconds));
+    if (OnWindowThread()) {
+        tpb.append(char(isc_tpb_lock_timeout));
+        tpb.append(char(1));
+        tpb.append(char(LockTimeoutSeconds));
+    }
     switch (m_isolation) {
     case TransactIsolationLevel::RepeatableRead:
         tpb.append(char(isc_tpb_concurrency));

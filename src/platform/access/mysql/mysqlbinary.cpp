@@ -161,7 +161,154 @@ size_t TemporalText(const MYSQL_TIME &t, enum_field_types type, unsigned decimal
     return size_t(out - text);
 }
 
+// A packed value is written out as text at each read, which costs more than the few bytes
+// an INT or shorter saves: only BIGINT values, whose text is long, are kept packed.
+bool PacksInteger(enum_field_types type)
+{
+    return type == MYSQL_TYPE_LONGLONG;
+}
+
+// The fields of a packed date or time; false when one lies outside what the packing holds.
+bool Packable(const MYSQL_TIME &t, enum_field_types type)
+{
+    if (t.minute > 59 || t.second > 59 || t.second_part > 999999)
+        return false;
+    if (type == MYSQL_TYPE_TIME)
+        return (unsigned long long)t.day * 24 + t.hour < (1u << 24);
+    return t.year <= 9999 && t.month <= 12 && t.day <= 31 && t.hour <= 23;
+}
+
+quint64 LoadBytes(const char *data, size_t length)
+{
+    quint64 v = 0;
+    for (size_t i = length; i-- > 0;)
+        v = (v << 8) | quint8(data[i]);
+    return v;
+}
+
 } // namespace
+
+size_t MySQLPackInteger(long long value, bool isUnsigned, char *out)
+{
+    // Little-endian, in the fewest bytes that read back to the value (sign-extended unless
+    // unsigned); at least one.
+    quint64 v = quint64(value);
+    size_t n = 1;
+    if (isUnsigned) {
+        while (n < 8 && (v >> (8 * n)) != 0)
+            ++n;
+    } else {
+        while (n < 8) {
+            const qint64 low = qint64(v << (64 - 8 * n)) >> (64 - 8 * n);
+            if (low == value)
+                break;
+            ++n;
+        }
+    }
+    for (size_t i = 0; i < n; ++i)
+        out[i] = char(quint8(v >> (8 * i)));
+    return n;
+}
+
+size_t MySQLPackTemporal(const MYSQL_TIME &t, enum_field_types type, unsigned decimals, char *out)
+{
+    if (!Packable(t, type)) {
+        out[0] = char(0xff);
+        return 1 + TemporalText(t, type, decimals, out + 1);
+    }
+    quint64 v = 0;
+    if (type == MYSQL_TYPE_DATE)
+        return MySQLPackInteger((long long)((quint64(t.year) * 13 + t.month) * 32 + t.day), true,
+                                out);
+    if (type == MYSQL_TYPE_TIME)
+        v = ((quint64(t.day) * 24 + t.hour) * 60 + t.minute) * 60 + t.second;
+    else
+        v = ((((quint64(t.year) * 13 + t.month) * 32 + t.day) * 24 + t.hour) * 60 + t.minute) * 60 +
+            t.second;
+    v = t.second_part ? (v * 1000000 + t.second_part) * 2 + 1 : v * 2;
+    if (type == MYSQL_TYPE_TIME)
+        v = v * 2 + (t.neg ? 1 : 0);
+    return MySQLPackInteger((long long)v, true, out);
+}
+
+QByteArray MySQLPackedText(const MySQLPackedColumn &column, const char *data, size_t length)
+{
+    using Kind = MySQLPackedColumn::Kind;
+    char text[MySQLPackedMax + 80];
+    switch (column.kind) {
+    case Kind::Integer: {
+        quint64 v = LoadBytes(data, length);
+        if (!column.isUnsigned && length < 8 && (v >> (8 * length - 1)) & 1)
+            v |= ~quint64(0) << (8 * length);
+        char *end = text;
+        if (column.isUnsigned || qint64(v) >= 0) {
+            end = PutDigits(text, v, column.zeroFill);
+        } else {
+            *end++ = '-';
+            end = PutDigits(end, 0ull - v, 0);
+        }
+        return QByteArray(text, end - text);
+    }
+    case Kind::Single: {
+        // Kept as its text where that is shorter.
+        if (length != sizeof(float))
+            return QByteArray::fromRawData(data, qsizetype(length));
+        float f = 0;
+        std::memcpy(&f, data, sizeof f);
+        return MySQLSingleText(f);
+    }
+    case Kind::Double: {
+        if (length != sizeof(double))
+            return QByteArray::fromRawData(data, qsizetype(length));
+        double d = 0;
+        std::memcpy(&d, data, sizeof d);
+        return MySQLDoubleText(d, column.decimals);
+    }
+    case Kind::Temporal: {
+        if (length > 8)
+            return QByteArray::fromRawData(data + 1, qsizetype(length - 1));
+        quint64 v = LoadBytes(data, length);
+        MYSQL_TIME t;
+        std::memset(&t, 0, sizeof t);
+        if (column.type == MYSQL_TYPE_DATE) {
+            t.day = unsigned(v % 32);
+            v /= 32;
+            t.month = unsigned(v % 13);
+            t.year = unsigned(v / 13);
+        } else {
+            if (column.type == MYSQL_TYPE_TIME) {
+                t.neg = v & 1;
+                v >>= 1;
+            }
+            if (v & 1) {
+                v >>= 1;
+                t.second_part = (unsigned long)(v % 1000000);
+                v /= 1000000;
+            } else {
+                v >>= 1;
+            }
+            t.second = unsigned(v % 60);
+            v /= 60;
+            t.minute = unsigned(v % 60);
+            v /= 60;
+            if (column.type == MYSQL_TYPE_TIME) {
+                t.hour = unsigned(v);
+            } else {
+                t.hour = unsigned(v % 24);
+                v /= 24;
+                t.day = unsigned(v % 32);
+                v /= 32;
+                t.month = unsigned(v % 13);
+                t.year = unsigned(v / 13);
+            }
+        }
+        return QByteArray(text, qsizetype(TemporalText(t, column.type, column.decimals, text)));
+    }
+    case Kind::None:
+        break;
+    }
+    return QByteArray(data, qsizetype(length));
+}
 
 QByteArray MySQLDoubleText(double value, unsigned decimals)
 {
@@ -462,7 +609,34 @@ void MySQLBinaryRows::fail(Failure &failure) const
 std::unique_ptr<MySQLResult> MySQLBinaryRows::newResult(MySQLCharset &charset,
                                                         std::shared_ptr<RowBlockPool> pool) const
 {
-    return std::make_unique<MySQLResult>(m_infos, !charset.isUtf8(), std::move(pool));
+    std::vector<MySQLPackedColumn> packed(m_columns.size());
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column &c = m_columns[i];
+        MySQLPackedColumn &p = packed[i];
+        p.type = c.type;
+        p.isUnsigned = c.isUnsigned;
+        p.zeroFill = quint8(c.zeroFill);
+        p.decimals = quint8(std::min(c.decimals, 255u));
+        switch (c.kind) {
+        case Kind::Integer:
+            if (PacksInteger(c.type))
+                p.kind = MySQLPackedColumn::Kind::Integer;
+            break;
+        case Kind::Single:
+            p.kind = MySQLPackedColumn::Kind::Single;
+            break;
+        case Kind::Double:
+            p.kind = MySQLPackedColumn::Kind::Double;
+            break;
+        case Kind::Temporal:
+            p.kind = MySQLPackedColumn::Kind::Temporal;
+            break;
+        case Kind::Bytes:
+            break;
+        }
+    }
+    return std::make_unique<MySQLResult>(m_infos, !charset.isUtf8(), std::move(pool),
+                                         std::move(packed));
 }
 
 const char *MySQLBinaryRows::cell(unsigned index, unsigned long &length)
@@ -472,6 +646,11 @@ const char *MySQLBinaryRows::cell(unsigned index, unsigned long &length)
         return nullptr;
     switch (c.kind) {
     case Kind::Integer: {
+        if (PacksInteger(c.type)) {
+            length = static_cast<unsigned long>(
+                MySQLPackInteger(c.value.integer, c.isUnsigned, c.rendered));
+            return c.rendered;
+        }
         char *out = c.rendered;
         if (c.isUnsigned || c.value.integer >= 0) {
             out = PutDigits(out, (unsigned long long)c.value.integer, int(c.zeroFill));
@@ -483,14 +662,21 @@ const char *MySQLBinaryRows::cell(unsigned index, unsigned long &length)
         return c.rendered;
     }
     case Kind::Single:
+        // The bits, or the text where that is shorter.
         c.text = MySQLSingleText(c.value.single);
-        break;
+        if (c.text.size() < qsizetype(sizeof c.value.single))
+            break;
+        length = sizeof c.value.single;
+        return reinterpret_cast<const char *>(&c.value.single);
     case Kind::Double:
         c.text = MySQLDoubleText(c.value.real, c.decimals);
-        break;
+        if (c.text.size() < qsizetype(sizeof c.value.real))
+            break;
+        length = sizeof c.value.real;
+        return reinterpret_cast<const char *>(&c.value.real);
     case Kind::Temporal:
-        length =
-            static_cast<unsigned long>(TemporalText(c.value.time, c.type, c.decimals, c.rendered));
+        length = static_cast<unsigned long>(
+            MySQLPackTemporal(c.value.time, c.type, c.decimals, c.rendered));
         return c.rendered;
     case Kind::Bytes:
         length = c.length;

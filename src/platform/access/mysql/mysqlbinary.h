@@ -2,8 +2,9 @@
 
 // The text protocol writes a FLOAT with 6 significant digits, which reads back as another
 // single. A single query is read through the binary protocol instead, which gives the single's
-// bits; every other column's cell is written as the text protocol writes it, so those cells
-// stay the same whichever way the rows came. Where the client library prepares and runs a
+// bits; every other column's cell reads as the text protocol writes it, so those cells stay
+// the same whichever way the rows came (numbers, dates and times are kept packed and written
+// out when read: MySQLPackedColumn). Where the client library prepares and runs a
 // statement in one round trip (MariaDB's execute_direct) every single query goes that way;
 // elsewhere only one whose result has FLOAT columns, found by preparing it first. A statement
 // with bound values can only run prepared: its results are read the same way.
@@ -91,7 +92,7 @@ private:
         my_bool error = 0;
         unsigned long length = 0;
         char bytes[256];
-        char rendered[80]; // an integer (zero-filled to 64 digits at most) or a date and time
+        char rendered[MySQLPackedMax]; // a packed integer or date and time
         QByteArray text;
     };
 

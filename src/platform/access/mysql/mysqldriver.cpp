@@ -403,7 +403,6 @@ public:
         m_hasSet = true;
         m_pool = c.m_blocks;
         m_columns = NewMySQLResult(*c.m_api, res, c.m_mbMaxLen, c.m_charset, c.m_timeZone);
-        m_convert = !c.m_charset.isUtf8();
         c.m_streaming = this;
     }
 
@@ -425,7 +424,6 @@ public:
         m_binary = std::move(rows);
         m_hasSet = true;
         m_columns = m_binary->newResult(c.m_charset);
-        m_convert = !c.m_charset.isUtf8();
         c.m_streaming = this;
     }
 
@@ -508,13 +506,7 @@ private:
             c.raiseError();
         return ended;
     }
-    std::unique_ptr<MySQLResult> emptyBatch() const
-    {
-        QList<ColumnInfo> columns;
-        for (int i = 0; i < m_columns->columnCount(); ++i)
-            columns.append(m_columns->column(i));
-        return std::make_unique<MySQLResult>(std::move(columns), m_convert, m_pool);
-    }
+    std::unique_ptr<MySQLResult> emptyBatch() const { return m_columns->emptyCopy(m_pool); }
     // Frees the result set and lets the session go on to the next result; with the lock
     // held. A failure ended the statement: whatever it left on the session is skipped.
     void endSet(bool failed)
@@ -539,7 +531,6 @@ private:
     std::unique_ptr<MySQLBinaryRows> m_binary; // the same, for a set read in binary
     std::unique_ptr<MySQLResult> m_columns;
     std::shared_ptr<RowBlockPool> m_pool;
-    bool m_convert = false;
     SettledRows m_settled;
     bool m_started = false;
     bool m_open = true;

@@ -180,19 +180,33 @@ ColumnInfo MySQLColumnInfo(const MYSQL_FIELD &f, unsigned mbMaxLen, MySQLCharset
 }
 
 MySQLResult::MySQLResult(QList<ColumnInfo> columns, bool convertText,
-                         std::shared_ptr<RowBlockPool> pool)
+                         std::shared_ptr<RowBlockPool> pool, std::vector<MySQLPackedColumn> packed)
     : m_columns(std::move(columns)), m_columnCount(int(m_columns.size())),
-      m_kinds(m_columns.size(), CellKind::Raw), m_blocks(std::move(pool)),
-      m_converted(m_columns.size()), m_cells(m_columns.size()), m_lengths(m_columns.size())
+      m_kinds(m_columns.size(), CellKind::Raw), m_packed(std::move(packed)),
+      m_convertText(convertText), m_blocks(std::move(pool)), m_converted(m_columns.size()),
+      m_cells(m_columns.size()), m_lengths(m_columns.size())
 {
+    const bool anyPacked =
+        std::any_of(m_packed.begin(), m_packed.end(), [](const MySQLPackedColumn &p) {
+            return p.kind != MySQLPackedColumn::Kind::None;
+        });
+    if (!anyPacked || m_packed.size() != size_t(m_columnCount))
+        m_packed.clear();
     for (int i = 0; i < m_columnCount; ++i) {
         const ColumnInfo &c = m_columns.at(i);
+        if (!m_packed.empty() && m_packed[size_t(i)].kind != MySQLPackedColumn::Kind::None)
+            continue; // stored as it came
         if (c.nativeTypeId == MYSQL_TYPE_BIT)
             m_kinds[i] = CellKind::Bit;
         else if (convertText && IsTextFieldType(c.type))
             m_kinds[i] = CellKind::Text;
         m_converting = m_converting || m_kinds[i] != CellKind::Raw;
     }
+}
+
+std::unique_ptr<MySQLResult> MySQLResult::emptyCopy(std::shared_ptr<RowBlockPool> pool) const
+{
+    return std::make_unique<MySQLResult>(m_columns, m_convertText, std::move(pool), m_packed);
 }
 
 bool MySQLResult::isNull(qint64 row, int column) const
@@ -209,8 +223,10 @@ QByteArray MySQLResult::value(qint64 row, int column) const
     if (end & NullBit)
         return {};
     const quint32 begin = column > 0 ? ends[column - 1] & ~NullBit : 0;
-    return QByteArray::fromRawData(p + sizeof(quint32) * size_t(m_columnCount) + begin,
-                                   qsizetype(end - begin));
+    const char *cell = p + sizeof(quint32) * size_t(m_columnCount) + begin;
+    if (!m_packed.empty() && m_packed[size_t(column)].kind != MySQLPackedColumn::Kind::None)
+        return MySQLPackedText(m_packed[size_t(column)], cell, end - begin);
+    return QByteArray::fromRawData(cell, qsizetype(end - begin));
 }
 
 char *MySQLResult::allocate(size_t bytes)
@@ -245,7 +261,9 @@ char *MySQLResult::store(const char *const *cells, const size_t *lengths)
     if (data >= NullBit)
         throw EDatabaseError(QStringLiteral("A row of the result is larger than 2 GB"));
     // Rows start on 4-byte boundaries for their offset tables.
-    char *p = allocate((header + data + 3) & ~size_t(3));
+    const size_t bytes = (header + data + 3) & ~size_t(3);
+    m_rowBytes += bytes;
+    char *p = allocate(bytes);
     auto *ends = reinterpret_cast<quint32 *>(p);
     char *out = p + header;
     quint32 offset = 0;

@@ -19,16 +19,41 @@ class MySQLCharset;
 ColumnInfo MySQLColumnInfo(const MYSQL_FIELD &field, unsigned mbMaxLen, MySQLCharset &charset,
                            const QString &timeZone = {});
 
+// A column whose values arrive in binary and whose text is long (BIGINT, dates and times,
+// FLOAT and DOUBLE): the store keeps the value itself in a few bytes, and writes it as the text
+// protocol does when it is read, so a reader sees the same text whichever way the rows came.
+// Most of a large read is the first touch of the memory the rows fill.
+struct MySQLPackedColumn {
+    enum class Kind : quint8 { None, Integer, Single, Double, Temporal };
+    Kind kind = Kind::None;
+    bool isUnsigned = false;
+    quint8 zeroFill = 0; // digits an integer is padded to
+    quint8 decimals = 0; // of a double (31: not fixed) or a time's fraction
+    enum_field_types type = MYSQL_TYPE_NULL;
+};
+// The packed forms, written into `out` (at least MySQLPackedMax bytes); their lengths. A date
+// or time whose fields lie outside their ranges is kept as its text after a marker byte.
+constexpr size_t MySQLPackedMax = 96;
+size_t MySQLPackInteger(long long value, bool isUnsigned, char *out);
+size_t MySQLPackTemporal(const MYSQL_TIME &t, enum_field_types type, unsigned decimals, char *out);
+// The text protocol's text of a packed value; may share memory with `data`. A FLOAT or DOUBLE
+// is packed only where its text is no shorter than its bits; else it is kept as its text.
+QByteArray MySQLPackedText(const MySQLPackedColumn &column, const char *data, size_t length);
+
 // A whole result set copied from the wire into a compact store: each row is one piece of
 // memory holding the end offset of every cell (the top bit marks NULL) and then the cells'
 // bytes back to back. Rows live in large blocks, so a million small rows cost a few
-// allocations, and a cell is read without copying.
+// allocations, and a cell is read without copying (a packed one is written out as text).
 class MySQLResult final : public DriverResult
 {
 public:
-    // `pool`: the connection's memory for rows, if any.
+    // `pool`: the connection's memory for rows, if any. `packed`: per column, how values that
+    // arrive packed are read (empty: none).
     MySQLResult(QList<ColumnInfo> columns, bool convertText,
-                std::shared_ptr<RowBlockPool> pool = nullptr);
+                std::shared_ptr<RowBlockPool> pool = nullptr,
+                std::vector<MySQLPackedColumn> packed = {});
+    // An empty result that stores rows as this one does.
+    std::unique_ptr<MySQLResult> emptyCopy(std::shared_ptr<RowBlockPool> pool) const;
 
     int columnCount() const override { return m_columnCount; }
     const ColumnInfo &column(int index) const override { return m_columns.at(index); }
@@ -38,6 +63,8 @@ public:
 
     // Bytes of memory the rows take.
     size_t storedBytes() const { return m_allocated; }
+    // Bytes of the rows themselves, without the blocks' free space.
+    size_t rowBytes() const { return m_rowBytes; }
     qint64 memoryBytes() const override
     {
         return qint64(m_allocated + m_rows.capacity() * sizeof(const char *));
@@ -56,12 +83,15 @@ private:
     QList<ColumnInfo> m_columns;
     int m_columnCount;
     std::vector<CellKind> m_kinds;
+    std::vector<MySQLPackedColumn> m_packed;
+    bool m_convertText = false;
     bool m_converting = false;
     std::vector<const char *> m_rows;
     RowBlocks m_blocks;
     char *m_free = nullptr;
     size_t m_freeSize = 0;
     size_t m_allocated = 0;
+    size_t m_rowBytes = 0;
     // Reused while converting a row.
     std::vector<QByteArray> m_converted;
     std::vector<const char *> m_cells;
