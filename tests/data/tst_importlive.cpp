@@ -114,6 +114,7 @@ private Q_SLOTS:
     void tableWithoutTransactions();
     void plainLiteralsAreValueLiterals_data();
     void plainLiteralsAreValueLiterals();
+    void arrayNumbersAreNumbers();
     void bulkRowsAreInsertRows_data();
     void bulkRowsAreInsertRows();
     void firebirdBulkRowsAreInsertRows_data();
@@ -980,6 +981,53 @@ void TestImportLive::plainLiteralsAreValueLiterals()
     // SQLite writes a text holding NUL and its three dates through their values; every other
     // cell goes plain.
     QCOMPARE(plainCount, int(std::size(cells)) - (kind == u"sqlite" ? 4 : 0));
+}
+
+// A number read from a source is written bare into PostgreSQL's array literal only when it
+// plainly is one: any other text stays inside its element.
+void TestImportLive::arrayNumbersAreNumbers()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, QStringLiteral("postgresql"), folder);
+    const QString table = TestSupport::uniqueName(QStringLiteral("arr"));
+    const QString injected = TestSupport::uniqueName(QStringLiteral("injected"));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (a int4, b text)").arg(table));
+    const TableGuard guard{*conn, table};
+    const TableGuard injectedGuard{*conn, injected};
+    const TImportStatements statements(*conn, table,
+                                       {QStringLiteral("a"), QStringLiteral("b")},
+                                       {ftInteger, ftString},
+                                       {QStringLiteral("int4"), QStringLiteral("text")});
+    QVERIFY(statements.Arrays());
+    const auto value = [](TImportValue::Kind Type, const QString &Text) {
+        TImportValue v;
+        v.Type = Type;
+        v.Text = Text;
+        return v;
+    };
+    std::vector<TImportRow> rows(2);
+    rows[0].Values = {value(TImportValue::NumberValue, QStringLiteral("1")),
+                      value(TImportValue::TextValue, QStringLiteral("one"))};
+    rows[1].Values = {
+        value(TImportValue::NumberValue,
+              QStringLiteral("2}'::int4[], '{x}'::text[]); CREATE TABLE %1 (); --").arg(injected)),
+        value(TImportValue::TextValue, QStringLiteral("two"))};
+    QString error;
+    try {
+        conn->ExecuteSQL(statements.BatchStatement(rows));
+    } catch (const EDatabaseError &E) {
+        error = E.message();
+    }
+    QVERIFY2(error.contains(QLatin1String("invalid input syntax for type integer")),
+             qPrintable(error));
+    QCOMPARE(TestSupport::queryRows(*conn, QStringLiteral("SELECT CASE WHEN to_regclass('%1') IS NULL THEN 'none' "
+                             "ELSE 'made' END, (SELECT COUNT(*) FROM %2)")
+                                 .arg(injected, table)),
+             QStringList{QStringLiteral("none|0")});
+    // A plain number still goes bare and is stored.
+    rows.pop_back();
+    conn->ExecuteSQL(statements.BatchStatement(rows));
+    QCOMPARE(CountRows(*conn, table), qint64(1));
 }
 
 void TestImportLive::bulkRowsAreInsertRows_data()

@@ -9,6 +9,8 @@
 namespace
 {
 
+template <typename Text> bool IsNumberLiteral(const Text &Value);
+
 // One element of a PostgreSQL array literal; with DoubleQuotes it goes straight into a
 // string literal, its single quotes doubled.
 void AppendArrayElement(QString &Out, const TImportValue &V, bool DoubleQuotes)
@@ -18,8 +20,12 @@ void AppendArrayElement(QString &Out, const TImportValue &V, bool DoubleQuotes)
         Out += QStringLiteral("NULL");
         return;
     case TImportValue::NumberValue:
-        Out += V.Text;
-        return;
+        // Bare only when it is plainly a number: any other text is quoted like a text.
+        if (IsNumberLiteral(V.Text)) {
+            Out += V.Text;
+            return;
+        }
+        break;
     case TImportValue::BooleanValue:
         Out += V.Text == u"1" ? u't' : u'f';
         return;
