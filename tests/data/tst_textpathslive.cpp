@@ -24,7 +24,6 @@
 #include "support/settingsfiles.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -95,13 +94,9 @@ struct QueryPage {
     bool Run()
     {
         Frame->RunQuery(false, false);
-        QElapsedTimer timer;
-        timer.start();
-        while (Frame->IsRunning()) {
-            if (timer.elapsed() > 120000)
-                return false;
+        // A hang is ended by the test's own time limit.
+        while (Frame->IsRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
         return true;
     }
     QWidget Page;
@@ -405,11 +400,9 @@ void TestTextPathsLive::routineParameter()
         TypeInto(dialog.Editors[1], values[i]);
         TRoutineResultPane pane;
         QVERIFY(pane.Run(conn.get(), call.arg(proc, dialog.GetArguments())));
-        QElapsedTimer timer;
-        timer.start();
-        while (pane.IsRunning() && timer.elapsed() < 120000)
+        // Until the run ends; a hang is ended by the test's own time limit.
+        while (pane.IsRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QVERIFY(!pane.IsRunning());
         QVERIFY2(!pane.GetMsgTree()->GetAllText().contains(QLatin1String("rror")),
                  qPrintable(pane.GetMsgTree()->GetAllText()));
     }

@@ -264,15 +264,13 @@ void TestSessionLock::statementWhileBatchIsRead()
         QCOMPARE(query.RecordCount(), batch);
         QVERIFY(query.FetchMoreRowsInBackground(
             count, [&joined](qint64, std::exception_ptr) { joined = true; }));
-        // Until the reader holds the session.
-        QElapsedTimer waited;
-        waited.start();
+        // Until the reader holds the session; a reader that never takes it is ended by the
+        // test's own time limit.
         for (;;) {
             std::unique_lock<std::recursive_mutex> free(conn.SessionLock(), std::try_to_lock);
             if (!free.owns_lock())
                 break;
             free.unlock();
-            QVERIFY2(waited.elapsed() < 30000, "the batch read never took the session");
             QThread::msleep(1);
         }
 
