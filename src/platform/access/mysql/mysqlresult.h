@@ -39,6 +39,9 @@ size_t MySQLPackTemporal(const MYSQL_TIME &t, enum_field_types type, unsigned de
 // The text protocol's text of a packed value; may share memory with `data`. A FLOAT or DOUBLE
 // is packed only where its text is no shorter than its bits; else it is kept as its text.
 QByteArray MySQLPackedText(const MySQLPackedColumn &column, const char *data, size_t length);
+// The same text without a copy: written into `scratch`, or pointing into `data`.
+QByteArrayView MySQLPackedView(const MySQLPackedColumn &column, const char *data, size_t length,
+                               CellScratch &scratch);
 
 // A whole result set copied from the wire into a compact store: each row is one piece of
 // memory holding the end offset of every cell (the top bit marks NULL) and then the cells'
@@ -60,6 +63,8 @@ public:
     qint64 rowCount() const override { return qint64(m_rows.size()); }
     bool isNull(qint64 row, int column) const override;
     QByteArray value(qint64 row, int column) const override;
+    bool readCell(qint64 row, int column, CellScratch &scratch,
+                  QByteArrayView &bytes) const override;
 
     // Bytes of memory the rows take.
     size_t storedBytes() const { return m_allocated; }
