@@ -72,13 +72,47 @@ public:
     size_t rowBytes() const { return m_rowBytes; }
     qint64 memoryBytes() const override
     {
-        return qint64(m_allocated + m_rows.capacity() * sizeof(const char *));
+        return qint64(m_allocated + m_rows.bytes());
     }
 
     // Copies one row as mysql_fetch_row and mysql_fetch_lengths give it.
     void appendRow(const MYSQL_ROW row, const unsigned long *lengths, MySQLCharset &charset);
 
 private:
+    // Where each row starts, in chunks, so that a growing result never copies the index.
+    class RowIndex
+    {
+    public:
+        void push_back(const char *row)
+        {
+            if (m_chunks.empty() || m_chunks.back().size() == Chunk) {
+                m_chunks.emplace_back();
+                // The first chunk grows with the result, so small results stay small.
+                if (m_chunks.size() > 1)
+                    m_chunks.back().reserve(Chunk);
+            }
+            m_chunks.back().push_back(row);
+            ++m_size;
+        }
+        const char *operator[](size_t index) const
+        {
+            return m_chunks[index >> Shift][index & (Chunk - 1)];
+        }
+        size_t size() const { return m_size; }
+        size_t bytes() const
+        {
+            return m_chunks.empty() ? 0
+                                    : (m_chunks.front().capacity() + (m_chunks.size() - 1) * Chunk) *
+                                          sizeof(const char *);
+        }
+
+    private:
+        static constexpr unsigned Shift = 13;
+        static constexpr size_t Chunk = size_t(1) << Shift;
+        std::vector<std::vector<const char *>> m_chunks;
+        size_t m_size = 0;
+    };
+
     enum class CellKind : quint8 { Raw, Text, Bit };
     static constexpr quint32 NullBit = 0x80000000u;
 
@@ -91,7 +125,7 @@ private:
     std::vector<MySQLPackedColumn> m_packed;
     bool m_convertText = false;
     bool m_converting = false;
-    std::vector<const char *> m_rows;
+    RowIndex m_rows;
     RowBlocks m_blocks;
     char *m_free = nullptr;
     size_t m_freeSize = 0;
