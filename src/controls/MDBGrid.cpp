@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 
 namespace
@@ -321,8 +322,8 @@ TMDBGrid::TMDBGrid(QWidget *AParent) : QTableView(AParent), FDataLink(std::make_
     FDataLink->OnDataSetChange = [this] { SyncAndReport(); };
     FDataLink->OnLayoutChange = [this] { SyncAndReport(); };
     FDataLink->OnEditingChange = [this] { SyncAndReport(); };
-    FDataLink->OnRowInserted = [this](qint64) { SyncAndReport(); };
-    FDataLink->OnRowRemoved = [this](qint64) { SyncAndReport(); };
+    FDataLink->OnRowInserted = [this](qint64) { SyncAfterRowChange(); };
+    FDataLink->OnRowRemoved = [this](qint64) { SyncAfterRowChange(); };
     FDataLink->OnRecordChange = [this](TField *) { FIndicator->viewport()->update(); };
 }
 
@@ -516,6 +517,24 @@ void TMDBGrid::SyncAndReport()
     SyncCurrentRow();
     if (DataSet())
         DoCellChanged(Col(), Row(), false, false);
+}
+
+void TMDBGrid::SyncAfterRowChange()
+{
+    // A row added or taken lays the view out anew, which repaints all of it: the view's
+    // scroll by that row meanwhile (a row taken at the end, the new row brought into sight)
+    // need not move the shown pixels first, nor each changed cell ask for its own repaint.
+    // With the viewport's updates held, the layout runs here once, and letting them go again
+    // asks for the one repaint.
+    QWidget *area = viewport();
+    if (!area->updatesEnabled() || !isVisible()) {
+        SyncAndReport();
+        return;
+    }
+    area->setUpdatesEnabled(false);
+    const auto release = qScopeGuard([area] { area->setUpdatesEnabled(true); });
+    executeDelayedItemsLayout();
+    SyncAndReport();
 }
 
 void TMDBGrid::GridDataSetScrolled()
