@@ -55,6 +55,64 @@ bool IsMultiLine(const QString &Text)
     return LineBreakAt(Text) >= 0;
 }
 
+// The titles' row measures its titles when they change, not at every layout of the grid (a
+// row added or taken lays the grid out anew, and the base class measures every title again
+// there).
+class TTitleHeader : public QHeaderView
+{
+public:
+    explicit TTitleHeader(QWidget *AParent) : QHeaderView(Qt::Horizontal, AParent)
+    {
+        setSectionsClickable(true);
+        connect(this, &QHeaderView::sectionCountChanged, this, [this] { Forget(); });
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!FHint.isValid())
+            FHint = QHeaderView::sizeHint();
+        return FHint;
+    }
+
+    void setModel(QAbstractItemModel *Model) override
+    {
+        Forget();
+        if (model())
+            disconnect(model(), nullptr, this, nullptr);
+        QHeaderView::setModel(Model);
+        if (!Model)
+            return;
+        const auto forget = [this] { Forget(); };
+        connect(Model, &QAbstractItemModel::headerDataChanged, this, forget);
+        connect(Model, &QAbstractItemModel::modelReset, this, forget);
+        connect(Model, &QAbstractItemModel::layoutChanged, this, forget);
+        connect(Model, &QAbstractItemModel::columnsInserted, this, forget);
+        connect(Model, &QAbstractItemModel::columnsRemoved, this, forget);
+    }
+
+protected:
+    bool event(QEvent *Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LanguageChange:
+        case QEvent::PolishRequest:
+        case QEvent::Polish:
+            Forget();
+            break;
+        default:
+            break;
+        }
+        return QHeaderView::event(Event);
+    }
+
+private:
+    void Forget() { FHint = QSize(); }
+
+    mutable QSize FHint;
+};
+
 struct TSyncGuard {
     int &Count;
     explicit TSyncGuard(int &ACount) : Count(ACount) { ++Count; }
@@ -291,6 +349,7 @@ TMDBGrid::TMDBGrid(QWidget *AParent) : QTableView(AParent), FDataLink(std::make_
     setItemDelegate(FDelegate);
     FIndicator = new TIndicator(this);
     setVerticalHeader(FIndicator);
+    setHorizontalHeader(new TTitleHeader(this));
     // Every row has the same height: nothing measures rows, however many there are.
     FIndicator->setDefaultSectionSize(fontMetrics().height() + 6);
     FIndicator->setMinimumSectionSize(4);
