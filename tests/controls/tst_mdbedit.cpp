@@ -16,6 +16,8 @@ private Q_SLOTS:
     void refusedValueIsShown();
     void lengthInCharacters_data();
     void lengthInCharacters();
+    void hiddenEditShowsRecordWhenShown_data();
+    void hiddenEditShowsRecordWhenShown();
 };
 
 namespace
@@ -169,6 +171,53 @@ void TestMDBEdit::lengthInCharacters()
     if (db.DataSet.State() == dsEdit)
         db.DataSet.Post();
     QCOMPARE(db.Field("S5")->AsBytes(), expected.toUtf8());
+}
+
+void TestMDBEdit::hiddenEditShowsRecordWhenShown_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("moved to another record") << "move";
+    QTest::newRow("record edited and posted") << "post";
+    QTest::newRow("record deleted") << "delete";
+    QTest::newRow("record appended and posted") << "append";
+}
+
+void TestMDBEdit::hiddenEditShowsRecordWhenShown()
+{
+    // An edit hidden in a shown window (the record form behind the grid) shows the current
+    // record once it is shown, and writes nothing into a record meanwhile.
+    QFETCH(QString, change);
+    TDbFixture db(
+        {{"S", ftString, 20}},
+        {{QStringLiteral("first")}, {QStringLiteral("second")}, {QStringLiteral("third")}});
+    QWidget window;
+    auto *edit = new TMDBEdit(&window);
+    edit->SetDataSource(&db.Source);
+    edit->SetDataField(QStringLiteral("S"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(edit->text(), QStringLiteral("first"));
+    edit->hide();
+    TDataSet &ds = db.DataSet;
+    if (change == u"move") {
+        ds.Next();
+    } else if (change == u"post") {
+        ds.Edit();
+        db.Field("S")->SetAsString(QStringLiteral("changed"));
+        ds.Post();
+    } else if (change == u"delete") {
+        ds.Delete();
+    } else {
+        ds.Append();
+        db.Field("S")->SetAsString(QStringLiteral("fourth"));
+        ds.Post();
+    }
+    const QString current = db.Field("S")->AsString();
+    ds.Edit();
+    ds.Post();
+    QCOMPARE(db.Field("S")->AsString(), current);
+    edit->show();
+    QCOMPARE(edit->text(), current);
 }
 
 QTEST_MAIN(TestMDBEdit)
