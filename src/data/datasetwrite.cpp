@@ -111,9 +111,13 @@ void TDataSetFrame::RunWriteOffMainThread(const std::function<void()> &Write,
     const auto endWait = [&] {
         if (!std::exchange(waiting, false))
             return;
+        // A write never shown as waiting and stored has had the page's commands set by the
+        // row's own change; they are set again once the code that waits has gone on.
         if (block) {
             block.reset();
             unsetCursor();
+        } else if (!WritingRecord()) {
+            return;
         }
         ShowWriting(false);
     };
