@@ -2,6 +2,7 @@
 
 #include "controls/MDBEdit.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 class TestMDBEdit : public QObject
@@ -194,8 +195,15 @@ void TestMDBEdit::hiddenEditShowsRecordWhenShown()
     auto *edit = new TMDBEdit(&window);
     edit->SetDataSource(&db.Source);
     edit->SetDataField(QStringLiteral("S"));
+    // The focus stays elsewhere (the grid's), so the edit is not told by a focus change.
+    auto *grid = new QLineEdit(&window);
+    grid->move(0, 40);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    grid->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(grid->hasFocus());
     QCOMPARE(edit->text(), QStringLiteral("first"));
     edit->hide();
     TDataSet &ds = db.DataSet;
