@@ -38,6 +38,7 @@ private Q_SLOTS:
     void appendPastFetchedRows();
     void rowAddedOrTakenShows_data();
     void rowAddedOrTakenShows();
+    void titlesRowFollowsItsFont();
 };
 
 namespace
@@ -538,6 +539,23 @@ void TestMDBGrid::rowAddedOrTakenShows()
         return area->grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
     QTRY_VERIFY_WITH_TIMEOUT(shownPixels() == painted(), 10000);
+}
+
+void TestMDBGrid::titlesRowFollowsItsFont()
+{
+    // The titles' row keeps its measured height across rows added and taken, and is
+    // measured again when its titles' font changes.
+    TGridFixture f(60);
+    QHeaderView *titles = f.Grid.horizontalHeader();
+    const int before = titles->height();
+    f.Db->DataSet.Append();
+    f.Db->DataSet.Cancel();
+    QCOMPARE(titles->height(), before);
+    QFont large = f.Grid.font();
+    large.setPointSizeF(large.pointSizeF() * 3);
+    f.Grid.setFont(large);
+    QTRY_VERIFY(titles->height() >= QFontMetrics(large).height());
+    QVERIFY(titles->height() > before);
 }
 
 QTEST_MAIN(TestMDBGrid)
