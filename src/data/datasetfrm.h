@@ -392,8 +392,10 @@ protected:
     std::unique_ptr<TDBReadOnlyQuery> DataSet;
 
     // Runs a count's or a page's statement on a worker while the window goes on.
+    // Waiting: what the page shows once the statement has not ended at once.
     void RunStatementOffMainThread(const std::function<void()> &Statement,
-                                   const std::function<void()> &Finished = {});
+                                   const std::function<void()> &Finished = {},
+                                   const std::function<void()> &Waiting = {});
     // Runs the write of a posted or deleted row on a worker; the page shows that it waits and
     // takes no input but Stop until the server has answered. Done is the dataset's.
     void RunWriteOffMainThread(const std::function<void()> &Write,

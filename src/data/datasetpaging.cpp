@@ -33,7 +33,8 @@ struct TWaitGuard {
 // ---- Paging ------------------------------------------------------------------------------------
 
 void TDataSetFrame::RunStatementOffMainThread(const std::function<void()> &Statement,
-                                              const std::function<void()> &Finished)
+                                              const std::function<void()> &Finished,
+                                              const std::function<void()> &Waiting)
 {
     // The window paints while the statement runs: the grid and the form must not read rows
     // that a page change has closed. Held-back changes reach them now (the page shows empty
@@ -60,6 +61,7 @@ void TDataSetFrame::RunStatementOffMainThread(const std::function<void()> &State
             Connection->RequestStop();
     };
     run.Finished = Finished;
+    run.Waiting = Waiting;
     // A Stop holds for this run only.
     TMConnection *const connection = Connection;
     if (connection)

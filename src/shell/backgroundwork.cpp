@@ -496,8 +496,11 @@ void RunOffMainThread(const std::function<void()> &Work, const TOffMainThreadRun
             finished.wait_for(guard, std::chrono::milliseconds(QuickWorkMs), [&] { return done; });
     }
     // Also a loop ended early (the application quitting) waits for the work it shares.
-    if (!quick)
+    if (!quick) {
+        if (Run.Waiting)
+            Run.Waiting();
         loop.exec();
+    }
     if (ticket)
         ticket->Wait();
     else
