@@ -104,6 +104,31 @@ bool FirebirdConnectionLostCode(ISC_STATUS code)
     }
 }
 
+bool FirebirdMetadataChanged(const ISC_STATUS *status)
+{
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS kind = *p++;
+        const ISC_STATUS value = *p++;
+        if (kind == isc_arg_gds) {
+            switch (value) {
+            case isc_obj_in_use:
+            case isc_no_meta_update:
+            case isc_dsql_relation_err:
+            case isc_dsql_field_err:
+            case isc_bad_req_handle:
+            case isc_bad_stmt_handle:
+            case isc_req_sync:
+                return true;
+            default:
+                break;
+            }
+        } else if (kind == isc_arg_cstring) {
+            ++p;
+        }
+    }
+    return false;
+}
+
 EDatabaseError FirebirdApi::error(const ISC_STATUS *status) const
 {
     QStringList lines;
