@@ -484,12 +484,6 @@ void FirebirdConnection::dropKeptStatements()
     m_kept.clear();
 }
 
-std::size_t FirebirdConnection::keptStatements() const
-{
-    QMutexLocker lock(&m_lock);
-    return m_kept.size();
-}
-
 void FirebirdConnection::forgetKeyFacts(const QString &, const QString &)
 {
     QMutexLocker lock(&m_lock);

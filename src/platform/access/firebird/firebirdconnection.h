@@ -103,7 +103,6 @@ public:
 
     // How many writes stay prepared, the least recently run freed first.
     static constexpr std::size_t MaxKeptStatements = 16;
-    std::size_t keptStatements() const;
 
 private:
     class Cursor;
