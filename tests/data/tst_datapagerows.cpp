@@ -247,6 +247,11 @@ void TestDataPageRows::writeAfterTableChanged_data()
     QTest::newRow("type widened here")
         << "ALTER TABLE %1 ALTER name TYPE varchar(40) character set utf8" << false << false
         << QStringList{"name=" + wide} << "id, name" << QStringList{"1|warm", "2|" + wide};
+    QTest::newRow("type widened in a block here")
+        << "EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'ALTER TABLE %1 ALTER name TYPE varchar(40) "
+           "character set utf8'; END"
+        << false << false << QStringList{"name=" + wide} << "id, name"
+        << QStringList{"1|warm", "2|" + wide};
     QTest::newRow("type widened elsewhere, refreshed")
         << "ALTER TABLE %1 ALTER name TYPE varchar(40) character set utf8" << true << true
         << QStringList{"name=" + wide} << "id, name" << QStringList{"1|warm", "2|" + wide};

@@ -106,6 +106,7 @@ bool FirebirdConnectionLostCode(ISC_STATUS code)
 
 bool FirebirdMetadataChanged(const ISC_STATUS *status)
 {
+    bool changed = false;
     for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
         const ISC_STATUS kind = *p++;
         const ISC_STATUS value = *p++;
@@ -118,7 +119,11 @@ bool FirebirdMetadataChanged(const ISC_STATUS *status)
             case isc_bad_req_handle:
             case isc_bad_stmt_handle:
             case isc_req_sync:
-                return true;
+                changed = true;
+                break;
+            case isc_stack_trace:
+                // Raised inside a trigger or procedure: the statement itself ran.
+                return false;
             default:
                 break;
             }
@@ -126,7 +131,7 @@ bool FirebirdMetadataChanged(const ISC_STATUS *status)
             ++p;
         }
     }
-    return false;
+    return changed;
 }
 
 EDatabaseError FirebirdApi::error(const ISC_STATUS *status) const

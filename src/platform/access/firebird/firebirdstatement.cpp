@@ -276,9 +276,11 @@ ExecResult FirebirdStatement::execute(const QString &sql, const std::vector<Boun
         m_control = Control::Start;
         return {};
     case isc_info_sql_stmt_ddl:
+    case isc_info_sql_stmt_exec_procedure:
         // Statements kept prepared would hold the objects it changes, and describe them as
-        // they were.
-        m_conn.dropKeptStatements();
+        // they were; a block or procedure may change them too (EXECUTE STATEMENT).
+        if (type == isc_info_sql_stmt_ddl || !m_write)
+            m_conn.dropKeptStatements();
         break;
     default:
         break;
