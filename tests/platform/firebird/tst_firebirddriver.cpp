@@ -69,6 +69,7 @@ private Q_SLOTS:
     void boundResults();
     void boundInTransactions();
     void keptWrites();
+    void keptWritesFromTwoThreads();
     void boundCancel();
     void boundConnectionLost();
     void boundInClientCharset();
@@ -1507,6 +1508,52 @@ void TestFirebirdDriver::keptWrites()
     exec(*c, QStringLiteral("ALTER TABLE %1 ADD W INTEGER").arg(t));
     QCOMPARE(prepared(), 0);
     exec(*other, QStringLiteral("DROP TABLE %1").arg(t));
+}
+
+// Posts run off the window's thread while page reads and other posts go on: the writes kept
+// prepared on one connection serve both threads, one at a time, each write run once.
+void TestFirebirdDriver::keptWritesFromTwoThreads()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    auto c = connect(params(live));
+    const QString t = TestSupport::uniqueName(QStringLiteral("kept2")).toUpper();
+    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER, "
+                            "W INTEGER)")
+                 .arg(t));
+    exec(*c, QStringLiteral("INSERT INTO %1 (ID, V, W) VALUES (1, 0, 0)").arg(t));
+    constexpr int Writes = 100;
+    const auto write = [&](const char *column) {
+        c->executeParams(
+            QStringLiteral("UPDATE %1 SET %2 = %2 + 1 WHERE ID = ? RETURNING %2").arg(t, column),
+            {boundInteger(1)});
+    };
+    std::optional<EDatabaseError> failure;
+    std::thread poster([&] {
+        try {
+            for (int i = 0; i < Writes; ++i)
+                write("V");
+        } catch (const EDatabaseError &e) {
+            failure.emplace(e);
+        }
+    });
+    qint64 rowsRead = 0;
+    try {
+        for (int i = 0; i < Writes; ++i) {
+            write("W");
+            std::unique_ptr<DriverCursor> cursor =
+                c->openCursor(QStringLiteral("SELECT V, W FROM %1").arg(t), false);
+            rowsRead += cursor->fetch(0)->rowCount();
+        }
+    } catch (const EDatabaseError &e) {
+        poster.join();
+        QFAIL(qPrintable(e.message()));
+    }
+    poster.join();
+    QCOMPARE(rowsRead, qint64(Writes));
+    QVERIFY2(!failure, failure ? qPrintable(failure->message()) : "");
+    QCOMPARE(firstValue(*c, QStringLiteral("SELECT V || '|' || W FROM %1").arg(t)),
+             QByteArray::number(Writes) + '|' + QByteArray::number(Writes));
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
 }
 
 void TestFirebirdDriver::boundCancel()
