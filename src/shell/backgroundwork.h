@@ -39,6 +39,9 @@ struct TOffMainThreadRun {
     // (a later wait's, a message box's), at the latest before RunOffMainThread returns: what
     // the window shows of the wait ends then, not once the code that waits goes on.
     std::function<void()> Finished;
+    // The window has changes to show first (a page just made): no short wait for the work's
+    // end before the event loop runs.
+    bool PaintFirst = false;
 };
 
 // Runs Work on a worker and returns when it is done; its error is raised here. Work must not
