@@ -3,6 +3,8 @@
 #include "core/helpers.h"
 #include "core/sqltext.h"
 
+#include <QRegularExpression>
+
 namespace
 {
 
@@ -43,6 +45,13 @@ QString MySQLQuote(const QString &Database, const QString &Name)
 QString MySQLEscape(const QString &Value)
 {
     return EscapeSQLString(Value, Kind);
+}
+
+bool MySQLIsNumberLiteral(const QString &Text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    return number.match(Text).hasMatch();
 }
 
 QString MySQLNameCondition(const QString &DatabaseColumn, const QString &NameColumn,

@@ -19,6 +19,8 @@ constexpr int MySQLVersion80 = 8000000;
 QString MySQLQuote(const QString &Name);
 QString MySQLQuote(const QString &Database, const QString &Name);
 QString MySQLEscape(const QString &Value);
+// A plain decimal or exponent number (sign allowed): a default MySQL writes without quotes.
+bool MySQLIsNumberLiteral(const QString &Text);
 // "WHERE <a>='D' AND <b>='N'", or compared through lower() where names ignore case.
 QString MySQLNameCondition(const QString &DatabaseColumn, const QString &NameColumn,
                            const QString &Database, const QString &Name, bool CaseSensitive);

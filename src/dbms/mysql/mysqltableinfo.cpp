@@ -72,13 +72,6 @@ int ParseInteger(const QString &Text)
     return value;
 }
 
-bool IsNumberLiteral(const QString &Text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    return number.match(Text).hasMatch();
-}
-
 // Backquoted names lose their quotes and doubled backquotes; others as UnquoteName does.
 QString UnquoteIdentifier(const QString &Name)
 {
@@ -614,7 +607,7 @@ void ReadMySQLColumnDefault(const std::optional<QString> &Shown, const QString &
             return;
         }
         Field.Default.Value = *quoted;
-        Field.DefaultIsExpression = !IsNumberLiteral(*quoted);
+        Field.DefaultIsExpression = !MySQLIsNumberLiteral(*quoted);
         return;
     }
     if (!Shown || *Shown == QLatin1String("NULL"))

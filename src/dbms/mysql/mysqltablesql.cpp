@@ -57,13 +57,6 @@ bool HasLength(const QString &T)
                      "smallint", "mediumint", "int", "integer", "bigint", "binary", "varbinary"});
 }
 
-bool IsNumberLiteral(const QString &Text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    return number.match(Text).hasMatch();
-}
-
 // Defaults the server computes itself, written as they are where the type takes them.
 bool IsServerDefault(const QString &T, const QString &D)
 {
@@ -213,7 +206,7 @@ QString DefaultClause(const TMySQLFieldInfo &F, const QString &T)
         // A number or the server's own expression as it is, anything else as a text the
         // server converts (or refuses).
         return QStringLiteral(" DEFAULT ") +
-               (expression || IsNumberLiteral(d.trimmed()) ? d.trimmed() : Literal(d));
+               (expression || MySQLIsNumberLiteral(d.trimmed()) ? d.trimmed() : Literal(d));
     }
     if (expression)
         return QStringLiteral(" DEFAULT ") + d.trimmed();
