@@ -73,8 +73,8 @@ struct TSchemaFixture {
         Admin.ExecuteSQL(QStringLiteral("CREATE SCHEMA %1").arg(s));
         Admin.ExecuteSQL(
             QStringLiteral("CREATE TABLE %1.t (id integer PRIMARY KEY, v text)").arg(s));
-        Admin.ExecuteSQL(QStringLiteral("INSERT INTO %1.t VALUES (1, 'a'), (2, 'b'), (3, 'c')")
-                             .arg(s));
+        Admin.ExecuteSQL(
+            QStringLiteral("INSERT INTO %1.t VALUES (1, 'a'), (2, 'b'), (3, 'c')").arg(s));
         Admin.ExecuteSQL(QStringLiteral("CREATE FUNCTION %1.pick() RETURNS integer "
                                         "LANGUAGE sql AS 'SELECT 2'")
                              .arg(s));
@@ -183,8 +183,8 @@ void TestDataPageSchema::pageAndQueriesFindTheSchema()
     ConnectThrough(conn, live, log.Port());
     log.Clear();
 
-    auto page = NamedPage(conn, DatabaseKind::PostgreSQL, live.database, first.Schema,
-                          QStringLiteral("t"));
+    auto page =
+        NamedPage(conn, DatabaseKind::PostgreSQL, live.database, first.Schema, QStringLiteral("t"));
     QVERIFY(log.Statements().isEmpty());
     QVERIFY(page->Open());
     const QStringList sent = log.Statements();
