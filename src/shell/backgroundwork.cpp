@@ -4,6 +4,7 @@
 #include "resources/uistrings.h"
 #include "resources/uistringsextra.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -550,4 +551,21 @@ void YieldToEvents(QElapsedTimer &Slice)
         return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     Slice.start();
+}
+
+bool YieldWatchingRemovals(const QAbstractItemModel *Model)
+{
+    if (!Model) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    }
+    bool removed = false;
+    const auto mark = [&removed] { removed = true; };
+    const QMetaObject::Connection watches[] = {
+        QObject::connect(Model, &QAbstractItemModel::rowsAboutToBeRemoved, mark),
+        QObject::connect(Model, &QAbstractItemModel::modelAboutToBeReset, mark)};
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    for (const QMetaObject::Connection &watch : watches)
+        QObject::disconnect(watch);
+    return !removed;
 }

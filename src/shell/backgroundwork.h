@@ -13,6 +13,7 @@
 #include <functional>
 
 class QElapsedTimer;
+class QAbstractItemModel;
 class QWidget;
 class TMConnection;
 
@@ -65,3 +66,14 @@ bool WorkRunsIn(const QWidget *Widget);
 // input: the work is in the middle of changing what the user would act on) and Slice starts
 // again.
 void YieldToEvents(QElapsedTimer &Slice);
+
+// From this many children on, a folder's filling and its objects list hand the window an event
+// turn between their steps (YieldToEvents with no slice): Qt's own cost per row of putting the
+// children into the tree and the items into the list, then laying them out and painting them,
+// would otherwise add up to one long stall.
+constexpr int LargeFolderChildren = 1000;
+
+// One event turn for the window, as YieldToEvents gives once its slice ran out. False when rows
+// of Model were removed meanwhile: pointers to its items held across the turn may be stale, and
+// a new item may have been made where a deleted one was.
+bool YieldWatchingRemovals(const QAbstractItemModel *Model);

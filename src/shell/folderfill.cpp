@@ -385,6 +385,15 @@ void TFolderFill::Renumber()
         later.RowNo = rowNo(later.At);
 }
 
+namespace
+{
+void DropItems(std::vector<TObjectsListFrame::TOfferedItem> &Items)
+{
+    for (const TObjectsListFrame::TOfferedItem &offered : std::exchange(Items, {}))
+        delete offered.Item;
+}
+} // namespace
+
 void TFolderFill::Finish(bool Expand)
 {
     if (!m_dataset)
@@ -465,5 +474,11 @@ void TFolderFill::Finish(bool Expand)
     m_inOrder = m_sorted && std::is_sorted(kept.cbegin(), kept.cend(), before) &&
                 (kept.isEmpty() || !firstFresh || !before(firstFresh, kept.last()));
     m_node->setExpanded(Expand);
+    // The tree lays its children out in a turn of its own, before the list takes them. An item
+    // made ahead is offered only while no node left meanwhile: a new node could be made where a
+    // deleted one was and take its item.
+    if (made.size() >= size_t(LargeFolderChildren) &&
+        !YieldWatchingRemovals(m_form.ObjectsTree->model()))
+        DropItems(items);
     m_form.RightPanelFrame->OfferListItems(m_node, std::move(items));
 }

@@ -18,12 +18,14 @@
 #include "shell/connectionbusy.h"
 #include "shell/itemdata.h"
 #include "shell/nodedataset.h"
+#include "shell/nodeloading.h"
 #include "shell/nodesqueue.h"
 #include "shell/nodetabsheet.h"
 
 #include <QCompleter>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -510,50 +512,13 @@ bool TObjectsListFrame::ShowNode(QTreeWidgetItem *Node)
                 if (dataset->FieldCount() == 0) {
                     result = false;
                 } else {
-                    // Made first and inserted at once: one by one, each insertion costs the
-                    // list a layout of its columns.
-                    const int count = Node ? Node->childCount() : TreeView->topLevelItemCount();
-                    QList<QTreeWidgetItem *> items;
-                    items.reserve(count);
-                    const auto insert = qScopeGuard([&] { ObjectsList->addTopLevelItems(items); });
-                    // Items the folder's filling made ahead are taken as they are: in the
-                    // children's order one after the other, else looked up.
+                    // Items the folder's filling made ahead are taken as they are.
                     std::vector<TOfferedItem> offered;
                     if (Node && Node == m_offeredFor && pattern.isEmpty())
                         offered = std::exchange(m_offered, {});
                     DropOfferedItems();
-                    const auto dropRest = qScopeGuard([&] {
-                        for (const TOfferedItem &rest : offered)
-                            delete rest.Item;
-                    });
-                    size_t next = 0;
-                    QHash<QTreeWidgetItem *, size_t> offeredAt;
-                    const auto take = [&](QTreeWidgetItem *Child) -> TOfferedItem * {
-                        if (next < offered.size() && offered[next].Node == Child)
-                            return &offered[next++];
-                        if (offeredAt.isEmpty())
-                            for (size_t at = next; at < offered.size(); ++at)
-                                offeredAt.insert(offered[at].Node, at);
-                        const auto found = offeredAt.constFind(Child);
-                        return found == offeredAt.cend() ? nullptr : &offered[found.value()];
-                    };
-                    const TListColumns columns = CurrentColumns();
-                    QElapsedTimer slice;
-                    slice.start();
-                    for (int i = 0; i < count; ++i) {
-                        QTreeWidgetItem *child = Node ? Node->child(i) : TreeView->topLevelItem(i);
-                        if (TOfferedItem *ahead = offered.empty() ? nullptr : take(child);
-                            ahead && ahead->Item) {
-                            ahead->Data->ListItem = ahead->Item;
-                            items.append(std::exchange(ahead->Item, nullptr));
-                            continue;
-                        }
-                        YieldToEvents(slice);
-                        AddListItem(child, dataset, pattern.isEmpty() ? nullptr : &filter, &items,
-                                    &columns);
-                    }
-                    ObjectsList->addTopLevelItems(items);
-                    items.clear();
+                    FillList(Node, dataset, pattern.isEmpty() ? nullptr : &filter,
+                             std::move(offered));
                     const int sortColumn = ObjectsList->SortColumn();
                     if (sortColumn >= 0 && sortColumn < ObjectsList->columnCount())
                         ObjectsList->SortByColumn(sortColumn, ObjectsList->SortMethod());
@@ -566,6 +531,91 @@ bool TObjectsListFrame::ShowNode(QTreeWidgetItem *Node)
     }
     UpdateListStatus();
     return result;
+}
+
+void TObjectsListFrame::FillList(QTreeWidgetItem *Node, const TDataSet *Dataset,
+                                 const QRegularExpression *Filter,
+                                 std::vector<TOfferedItem> Offered)
+{
+    const auto dropRest = qScopeGuard([&] {
+        for (const TOfferedItem &rest : Offered)
+            delete rest.Item;
+    });
+    // A large folder goes in chunk by chunk, each its own event turn: Qt's cost per item of
+    // taking it into the list adds up. Meanwhile the folder stays (nothing deletes or reloads
+    // it), and the items made so far are in the list, where a node deleted meanwhile takes its
+    // item along.
+    const bool large =
+        (Node ? Node->childCount() : TreeView->topLevelItemCount()) >= LargeFolderChildren;
+    const TNodeLoading hold({Node});
+    quint64 generation = m_listGeneration;
+    // Columns fitted to their contents would be fitted again after every chunk: once, at the
+    // end, unless the columns were set up anew meanwhile.
+    const quint64 columnsSetUp = m_columnsGeneration;
+    QHeaderView *header = ObjectsList->header();
+    QList<int> fitted;
+    if (large)
+        for (int column = 0; column < header->count(); ++column)
+            if (header->sectionResizeMode(column) == QHeaderView::ResizeToContents) {
+                fitted.append(column);
+                header->setSectionResizeMode(column, QHeaderView::Interactive);
+            }
+    const auto fitAgain = qScopeGuard([&] {
+        if (m_columnsGeneration == columnsSetUp)
+            for (int column : std::as_const(fitted))
+                header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    });
+    QList<QTreeWidgetItem *> items;
+    const auto insert = qScopeGuard([&] { ObjectsList->addTopLevelItems(items); });
+    // Taken in the children's order one after the other, else looked up.
+    size_t next = 0;
+    QHash<QTreeWidgetItem *, size_t> offeredAt;
+    const auto take = [&](QTreeWidgetItem *Child) -> TOfferedItem * {
+        if (next < Offered.size() && Offered[next].Node == Child)
+            return &Offered[next++];
+        if (offeredAt.isEmpty())
+            for (size_t at = next; at < Offered.size(); ++at)
+                offeredAt.insert(Offered[at].Node, at);
+        const auto found = offeredAt.constFind(Child);
+        return found == offeredAt.cend() ? nullptr : &Offered[found.value()];
+    };
+    const TListColumns columns = CurrentColumns();
+    QElapsedTimer slice;
+    slice.start();
+    int chunk = 0;
+    for (int i = 0; i < (Node ? Node->childCount() : TreeView->topLevelItemCount()); ++i) {
+        if ((large && ++chunk > LargeFolderChildren) || slice.elapsed() >= 30) {
+            // In the list before the turn: a node deleted meanwhile deletes its item.
+            ObjectsList->addTopLevelItems(std::exchange(items, {}));
+            const bool kept = YieldWatchingRemovals(TreeView ? TreeView->model() : nullptr);
+            // Shown anew meanwhile: that showing holds.
+            if (m_listGeneration != generation)
+                return;
+            if (!kept) {
+                // Children went: their places moved, and an item made ahead could match a
+                // node made where a deleted one was. Listed again from the first child.
+                ClearList();
+                generation = m_listGeneration;
+                for (const TOfferedItem &rest : std::exchange(Offered, {}))
+                    delete rest.Item;
+                offeredAt.clear();
+                next = 0;
+                i = -1;
+                chunk = 0;
+                slice.start();
+                continue;
+            }
+            chunk = 1;
+            slice.start();
+        }
+        QTreeWidgetItem *child = Node ? Node->child(i) : TreeView->topLevelItem(i);
+        if (TOfferedItem *ahead = Offered.empty() ? nullptr : take(child); ahead && ahead->Item) {
+            ahead->Data->ListItem = ahead->Item;
+            items.append(std::exchange(ahead->Item, nullptr));
+            continue;
+        }
+        AddListItem(child, Dataset, Filter, &items, &columns);
+    }
 }
 
 void TObjectsListFrame::AddListItem(QTreeWidgetItem *Node, const TDataSet *Dataset,
@@ -661,6 +711,7 @@ TObjectsListFrame::ListColumns(const TDataSet *Dataset, const QVector<TMColumnDe
 bool TObjectsListFrame::SetupColumns(const TDataSet *Dataset,
                                      const QVector<TMColumnDef> &ColumnDefs)
 {
+    ++m_columnsGeneration;
     ObjectsList->SortByColumn(-1, lvsmNone);
     ObjectsList->setColumnCount(0);
     if (!Dataset)
@@ -743,6 +794,7 @@ void TObjectsListFrame::SelectItems(const QStringList &Names)
 
 void TObjectsListFrame::ClearList()
 {
+    ++m_listGeneration;
     // The nodes forget their list items.
     for (int i = 0; i < ObjectsList->topLevelItemCount(); ++i)
         if (TItemData *data = GetNodeData(GetListItemNode(ObjectsList->topLevelItem(i))))

@@ -132,6 +132,10 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    // The list items of Node's children (the root's without Node) passing Filter, the ones
+    // made ahead taken as they are.
+    void FillList(QTreeWidgetItem *Node, const TDataSet *Dataset, const QRegularExpression *Filter,
+                  std::vector<TOfferedItem> Offered);
     void AddListItem(QTreeWidgetItem *Node, const TDataSet *Dataset,
                      const QRegularExpression *Filter, QList<QTreeWidgetItem *> *Batch = nullptr,
                      const TListColumns *Columns = nullptr);
@@ -143,4 +147,9 @@ private:
 
     QTreeWidgetItem *m_offeredFor = nullptr;
     std::vector<TOfferedItem> m_offered;
+    // Counts the clearings of the list: a filling that yielded to the window learns that the
+    // list was shown anew meanwhile.
+    quint64 m_listGeneration = 0;
+    // Counts the settings up of the columns.
+    quint64 m_columnsGeneration = 0;
 };

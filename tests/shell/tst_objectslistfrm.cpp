@@ -7,11 +7,14 @@
 #include "core/appconfig.h"
 #include "core/mconnection.h"
 #include "platform/access/scripted/scripteddriver.h"
+#include "shell/backgroundwork.h"
 #include "shell/nodedataset.h"
+#include "shell/nodeloading.h"
 #include "shell/objectslistfrm.h"
 #include "support/settingsfiles.h"
 #include "support/timing.h"
 
+#include <QHeaderView>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void sizeText();
     void showNode();
     void columnsFitRowsInSight();
+    void largeFolderListedInTurns_data();
+    void largeFolderListedInTurns();
     void filterHistory();
     void closeAllKeepsAllAtRefusal();
     void closeNodePages();
@@ -317,6 +322,139 @@ void TestObjectsListFrame::columnsFitRowsInSight()
     frame.resize(820, 420);
     QTest::qWait(100);
     QVERIFY2(delegate->Measured < 500, qPrintable(QString::number(delegate->Measured)));
+}
+
+namespace
+{
+// A tables folder of Count children t0000…, each with its row, loaded as the main window loads
+// it; the list items made ahead, as a folder's filling offers them, when Offer is set.
+struct LargeFolder {
+    FakeTree Tree;
+    TObjectsListFrame Frame;
+    QTreeWidgetItem *Tables = nullptr;
+    TNodeDataset *Rows = nullptr;
+
+    LargeFolder(int Count, bool Offer)
+    {
+        Frame.TreeView = &Tree.Tree;
+        Tables = Tree.Open(TablesPath);
+        qDeleteAll(Tables->takeChildren());
+        Rows = new TNodeDataset;
+        Rows->SetColumns({"Name", "Rows"}, {ftString, ftInteger}, {64, 0}, {0, 0}, {true, true});
+        GetNodeData(Tables)->SetNodeDataset(Rows);
+        for (int i = 0; i < Count; ++i)
+            Add(QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0')));
+        if (!Offer)
+            return;
+        const TObjectsListFrame::TListColumns columns = TObjectsListFrame::ListColumns(Rows, {});
+        std::vector<TObjectsListFrame::TOfferedItem> items;
+        for (int i = 0; i < Tables->childCount(); ++i) {
+            QTreeWidgetItem *node = Tables->child(i);
+            Rows->SetRecNo(GetNodeData(node)->RowNo);
+            QTreeWidgetItem *item = TObjectsListFrame::MakeListItem(Rows, columns, 0, QIcon());
+            SetListItemNode(item, node);
+            items.push_back({node, GetNodeData(node), item});
+        }
+        Frame.OfferListItems(Tables, std::move(items));
+    }
+
+    QTreeWidgetItem *Add(const QString &Name)
+    {
+        QTreeWidgetItem *node = Tree.AddNode(Tables, ItemType::Table, Name);
+        Rows->AppendRow(ItemType::Table, {Name, int(Rows->RecordCount())});
+        GetNodeData(node)->RowNo = int(Rows->RecordCount());
+        return node;
+    }
+
+    // As the main window deletes a node: its list item goes with it.
+    void Delete(const QString &Name)
+    {
+        QTreeWidgetItem *node = Tree.Tree.FindChildByText(Tables, Name);
+        delete std::exchange(GetNodeData(node)->ListItem, nullptr);
+        delete node;
+    }
+
+    QStringList Children() const
+    {
+        QStringList names;
+        for (int i = 0; i < Tables->childCount(); ++i)
+            names.append(Tables->child(i)->text(0));
+        return names;
+    }
+
+    // Per item: its text, and whether its node is a child of the folder that knows the item.
+    QStringList Listed() const
+    {
+        QStringList lines;
+        for (int i = 0; i < Frame.ObjectsList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = Frame.ObjectsList->topLevelItem(i);
+            QTreeWidgetItem *node = GetListItemNode(item);
+            const bool linked = node && Tables->indexOfChild(node) >= 0 &&
+                                GetNodeData(node)->ListItem == item &&
+                                node->text(0) == item->text(0);
+            lines.append(item->text(0) + (linked ? QString() : QStringLiteral(" (unlinked)")));
+        }
+        return lines;
+    }
+};
+} // namespace
+
+void TestObjectsListFrame::largeFolderListedInTurns_data()
+{
+    QTest::addColumn<bool>("offer");
+    QTest::addColumn<QString>("meanwhile");
+    for (const bool offer : {false, true}) {
+        const char *made = offer ? "items made ahead" : "items made by the list";
+        for (const char *meanwhile : {"nothing", "delete", "delete and add", "filter", "clear"})
+            QTest::addRow("%s, %s", made, meanwhile) << offer << QString::fromLatin1(meanwhile);
+    }
+}
+
+// A folder of more children than one turn takes is listed over several event turns. What those
+// turns do to the folder (a child deleted, one made where it was, the list shown anew with a
+// filter or cleared) leaves the list showing exactly the folder's children, each item linked
+// to its node, and the columns fitted to their contents again.
+void TestObjectsListFrame::largeFolderListedInTurns()
+{
+    QFETCH(bool, offer);
+    QFETCH(QString, meanwhile);
+    const int count = 2 * LargeFolderChildren + LargeFolderChildren / 2;
+    LargeFolder f(count, offer);
+    int listedMeanwhile = -1;
+    // Posted before the showing: it runs at the filling's first event turn.
+    QMetaObject::invokeMethod(
+        &f.Frame,
+        [&] {
+            listedMeanwhile = f.Frame.ObjectsList->topLevelItemCount();
+            if (meanwhile.startsWith(u"delete")) {
+                // One listed already, one not yet.
+                f.Delete(QStringLiteral("t0001"));
+                f.Delete(QStringLiteral("t%1").arg(count - 2, 4, 10, QLatin1Char('0')));
+            }
+            // Made where a deleted one was, as the allocator likes to.
+            if (meanwhile == u"delete and add")
+                f.Add(QStringLiteral("new"));
+            if (meanwhile == u"filter") {
+                f.Frame.ObjectsFilterComboBox->setEditText(QStringLiteral("t00*"));
+                f.Frame.ObjectsFilterComboBoxSelect();
+            }
+            if (meanwhile == u"clear")
+                f.Frame.ClearList();
+        },
+        Qt::QueuedConnection);
+    QVERIFY(f.Frame.ShowNode(f.Tables));
+    QVERIFY2(listedMeanwhile > 0 && listedMeanwhile < count,
+             qPrintable(QString::number(listedMeanwhile)));
+
+    QStringList expected = f.Children();
+    if (meanwhile == u"filter")
+        expected = expected.filter(QRegularExpression(QStringLiteral("\\At00")));
+    if (meanwhile == u"clear")
+        expected.clear();
+    QCOMPARE(f.Listed(), expected);
+    QCOMPARE(f.Frame.ObjectsList->header()->sectionResizeMode(1), QHeaderView::ResizeToContents);
+    // The folder was held only while it was listed.
+    QVERIFY(!TNodeLoading::Holds(f.Tables));
 }
 
 void TestObjectsListFrame::filterHistory()

@@ -22,6 +22,7 @@
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
 #include "platform/dataset/field.h"
+#include "shell/backgroundwork.h"
 #include "shell/commands/listcommands.h"
 #include "shell/commands/maintenancecommands.h"
 #include "shell/entertextdlg.h"
@@ -181,6 +182,8 @@ private slots:
     void silentServerConnectCancels_data();
     void silentServerConnectCancels();
     void folderInsertsItsNodesAtOnce();
+    void largeFolderChangedWhileShown_data();
+    void largeFolderChangedWhileShown();
     void batchedListingMatchesWholeFill_data();
     void batchedListingMatchesWholeFill();
     void unfinishedFillLeavesFolderAsItWas();
@@ -1054,6 +1057,82 @@ void TestTreePopulation::windowUsableWhileFolderListed()
 
 // The nodes of a listed folder are made first and go into the tree at once: the view lays
 // them out once, not once per node.
+void TestTreePopulation::largeFolderChangedWhileShown_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("a child deleted") << QStringLiteral("delete");
+    QTest::newRow("a child deleted, one made") << QStringLiteral("delete and add");
+}
+
+// A folder too large for one event turn goes into the tree in one and into the list in later
+// ones. A child deleted (and one made, where the allocator likes to put it) in the turn after
+// the tree took its children leaves the list showing exactly the tree's children, each item
+// linked to its own node; a second expand lists the folder the same way.
+void TestTreePopulation::largeFolderChangedWhileShown()
+{
+    QFETCH(QString, meanwhile);
+    SQLiteWindow w;
+    QVERIFY(w.Open());
+    const int count = LargeFolderChildren + 200;
+    execOn(w.connection, QStringLiteral("BEGIN"));
+    for (int i = 0; i < count; ++i)
+        execOn(w.connection,
+               QStringLiteral("CREATE TABLE t%1 (id INTEGER)").arg(i, 4, 10, QChar(u'0')));
+    execOn(w.connection, QStringLiteral("COMMIT"));
+    QTreeWidgetItem *mainDb = w.OpenPath({QStringLiteral("main")});
+    QVERIFY(mainDb);
+    QTreeWidgetItem *tables = child(mainDb, QStringLiteral("Tables"));
+    QVERIFY(tables);
+    TMainForm &form = *w.form;
+    const auto listed = [&] {
+        QStringList lines;
+        const TMListView *list = form.RightPanelFrame->ObjectsList;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = list->topLevelItem(i);
+            QTreeWidgetItem *node = GetListItemNode(item);
+            const bool linked = node && tables->indexOfChild(node) >= 0 &&
+                                GetNodeData(node)->ListItem == item &&
+                                node->text(0) == item->text(0);
+            lines << item->text(0) + (linked ? QString() : QStringLiteral(" (unlinked)"));
+        }
+        return lines;
+    };
+    int changes = 0;
+    QAbstractItemModel *model = form.ObjectsTree->model();
+    const QMetaObject::Connection watch = connect(
+        model, &QAbstractItemModel::rowsInserted, model, [&](const QModelIndex &Parent, int, int) {
+            if (meanwhile.isEmpty() || Parent.data() != QStringLiteral("Tables") || changes++ > 0)
+                return;
+            // Runs at the first event turn after the children went in.
+            QMetaObject::invokeMethod(
+                &form,
+                [&] {
+                    QVERIFY(form.DeleteNode(child(tables, QStringLiteral("t0003"))));
+                    if (meanwhile == u"delete and add")
+                        form.AddNode(tables, {QStringLiteral("new")}, ItemType::Table, nullptr,
+                                     false, false);
+                },
+                Qt::QueuedConnection);
+        });
+    QVERIFY(form.ExpandNode(tables, true));
+    QVERIFY(form.ShowFolder(tables, true));
+    disconnect(watch);
+    QCoreApplication::processEvents();
+    QStringList names = childTexts(tables);
+    QCOMPARE(listed(), names);
+    QCOMPARE(names.contains(QStringLiteral("t0003")), meanwhile.isEmpty());
+    QCOMPARE(names.size(), count + (meanwhile == u"delete and add") - !meanwhile.isEmpty());
+
+    // Again from the server.
+    QVERIFY(form.DeleteNode(child(tables, QStringLiteral("t0000"))));
+    SetNodeLoaded(tables, false);
+    QVERIFY(form.ExpandNode(tables, true));
+    QVERIFY(form.ShowFolder(tables, true));
+    QCOMPARE(childTexts(tables).size(), count);
+    QCOMPARE(listed(), childTexts(tables));
+}
+
 void TestTreePopulation::folderInsertsItsNodesAtOnce()
 {
     SQLiteWindow w;
