@@ -44,6 +44,9 @@ struct TOffMainThreadRun {
     // window's events run again: what the window shows of a wait that no paint would show
     // is left undone. Must not raise.
     std::function<void()> Waiting;
+    // The window has changes to show first (a page just made): no short wait for the work's
+    // end before the event loop runs.
+    bool PaintFirst = false;
 };
 
 // Runs Work on a worker and returns when it is done; its error is raised here. Work must not
