@@ -7,6 +7,9 @@
 // (the first learns the table): on a server the round trips counted on the sockets (roundtrips.h),
 // on SQLite the statements the library ran. The tables are kept and used again by the next run when
 // they still hold their rows.
+// On MariaDB the bare statement is literal text, while the page binds the values it writes: the
+// line also gives bound_ratio=<page/the same statement with its values bound> (sent as the
+// page sends a bound statement). ratio= stays the one over the literal statement.
 #include "benchsupport.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
@@ -137,6 +140,28 @@ double TimeBare(TMConnection &Conn, const QString &SQL, long long &Trips)
     return ms;
 }
 
+// The same with the values bound to its markers.
+double TimeBareBound(TMConnection &Conn, const QString &SQL, const QList<QVariant> &Values,
+                     long long &Trips)
+{
+    std::vector<Access::BoundValue> values;
+    for (const QVariant &v : Values) {
+        Access::BoundValue value;
+        value.type = v.typeId() == QMetaType::Int ? ftInteger : ftString;
+        value.value = v.toString().toUtf8();
+        values.push_back(std::move(value));
+    }
+    Bench::ResetRoundTrips();
+    const long long before = ::Trips(Conn);
+    QElapsedTimer timer;
+    timer.start();
+    if (Conn.ExecuteParams(SQL, values).rowsAffected != 1)
+        throw Exception(QStringLiteral("the bare bound statement reached no row: ") + SQL);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    Trips = ::Trips(Conn) - before;
+    return ms;
+}
+
 TDataSetFrame *MakeFrame(const Case &c, TMConnection &Conn, const QString &Table)
 {
     TDataSetFrame *frame = nullptr;
@@ -162,7 +187,7 @@ TDataSetFrame *MakeFrame(const Case &c, TMConnection &Conn, const QString &Table
 }
 
 struct Result {
-    double page = -1, bare = -1;
+    double page = -1, bare = -1, bound = -1;
     qint64 block = 0;
     long long pageTrips = 0, bareTrips = 0;
     // Times Action in the event loop, then takes the longest block the watch saw meanwhile.
@@ -181,6 +206,7 @@ struct Result {
         bare = bare < 0 ? Ms : qMin(bare, Ms);
         bareTrips = Trips;
     }
+    void Bound(double Ms) { bound = bound < 0 ? Ms : qMin(bound, Ms); }
 };
 
 void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
@@ -207,6 +233,13 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
                            .arg(Id % 97)
                            .arg(V);
     };
+    // The same with markers, and the values they take.
+    const bool binds = c.protocol == u"mysql";
+    const auto boundWhere = [&](int Id, const QString &V) {
+        return Keyed ? std::pair<QString, QList<QVariant>>(QStringLiteral(" WHERE id = ?"), {Id})
+                     : std::pair<QString, QList<QVariant>>(
+                           QStringLiteral(" WHERE id = ? AND grp = ? AND v = ?"), {Id, Id % 97, V});
+    };
     const auto posted = [&] {
         if (rows->State() != dsBrowse)
             throw Exception(QStringLiteral("the page's post was refused"));
@@ -224,7 +257,8 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
     };
     const auto [pageRow, firstPageValue] = rowAt(4);
     const auto [bareRow, firstBareValue] = rowAt(5);
-    QString pageValue = firstPageValue, bareValue = firstBareValue;
+    const auto [boundRow, firstBoundValue] = rowAt(6);
+    QString pageValue = firstPageValue, bareValue = firstBareValue, boundValue = firstBoundValue;
     for (int round = 0; round < Rounds; ++round) {
         const int pageId = 3000000 + round * 10, bareId = pageId + 1;
         long long trips = 0;
@@ -248,6 +282,11 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
                              .arg(bareId % 97),
                          trips);
             insert.Bare(ms, trips);
+            if (binds)
+                insert.Bound(TimeBareBound(
+                    *second,
+                    QStringLiteral("INSERT INTO %1 (id, grp, v) VALUES (?, ?, ?)").arg(table),
+                    {bareId + 1, (bareId + 1) % 97, QStringLiteral("ins")}, trips));
         }
         // The row just posted is the page's current one.
         remove.Page(
@@ -258,6 +297,11 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
                                            where(bareId, QStringLiteral("ins")),
                                        trips);
             remove.Bare(ms, trips);
+            if (binds) {
+                const auto [where, values] = boundWhere(bareId + 1, QStringLiteral("ins"));
+                remove.Bound(TimeBareBound(
+                    *second, QStringLiteral("DELETE FROM %1").arg(table) + where, values, trips));
+            }
         }
 
         rows->First();
@@ -283,6 +327,14 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
                              where(bareRow, bareValue),
                          trips);
             edit.Bare(ms, trips);
+            if (binds) {
+                const QString newBound = QStringLiteral("d%1").arg(round);
+                const auto [where, values] = boundWhere(boundRow, boundValue);
+                edit.Bound(TimeBareBound(*second,
+                                         QStringLiteral("UPDATE %1 SET v = ?").arg(table) + where,
+                                         QList<QVariant>{newBound} + values, trips));
+                boundValue = newBound;
+            }
         }
         pageValue = newPage;
         bareValue = newBare;
@@ -293,15 +345,24 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
                        where(pageRow, pageValue));
     second->ExecuteSQL(QStringLiteral("UPDATE %1 SET v = '%2'").arg(table, firstBareValue) +
                        where(bareRow, bareValue));
+    if (binds)
+        second->ExecuteSQL(QStringLiteral("UPDATE %1 SET v = '%2'").arg(table, firstBoundValue) +
+                           where(boundRow, boundValue));
     const char *name = Keyed ? "keyed" : "keyless";
     for (const auto &[change, r] : {std::pair<const char *, const Result &>{"edit", edit},
                                     {"insert", insert},
                                     {"delete", remove}}) {
-        fprintf(stderr, "post %s %s %s page_ms=%.2f bare_ms=%.2f\n", qPrintable(c.kind), name,
-                change, r.page, r.bare);
-        printf("post %s %s %s ratio=%.2f block_ms=%lld round_trips=%lld bare_round_trips=%lld\n",
-               qPrintable(c.kind), name, change, r.bare > 0 ? r.page / r.bare : 0.0, r.block,
-               r.pageTrips, r.bareTrips);
+        fprintf(stderr, "post %s %s %s page_ms=%.2f bare_ms=%.2f", qPrintable(c.kind), name, change,
+                r.page, r.bare);
+        if (r.bound > 0)
+            fprintf(stderr, " bare_bound_ms=%.2f", r.bound);
+        fprintf(stderr, "\n");
+        printf("post %s %s %s ratio=%.2f", qPrintable(c.kind), name, change,
+               r.bare > 0 ? r.page / r.bare : 0.0);
+        if (r.bound > 0)
+            printf(" bound_ratio=%.2f", r.page / r.bound);
+        printf(" block_ms=%lld round_trips=%lld bare_round_trips=%lld\n", r.block, r.pageTrips,
+               r.bareTrips);
     }
     fflush(stdout);
 }

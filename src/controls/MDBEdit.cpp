@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -36,7 +37,17 @@ TMDBEdit::TMDBEdit(QWidget *AParent) : QLineEdit(AParent)
 {
     setValidator(new TLengthValidator(this));
     connect(this, &QLineEdit::textChanged, this, [this](const QString &Text) { FAccepted = Text; });
-    FDataLink.OnDataChange = [this] { DataChange(); };
+    FDataLink.OnDataChange = [this] {
+        // A hidden edit (the record form behind the grid) lays its text out only once it is
+        // shown: each post and move of the record would otherwise lay out every field's text.
+        // Nothing can be typed into it meanwhile, so its text goes into no record.
+        if (!isVisible() && window()->isVisible() && !FFocused) {
+            FStale = true;
+            return;
+        }
+        FStale = false;
+        DataChange();
+    };
     FDataLink.OnUpdateData = [this] { UpdateData(); };
     FDataLink.OnEditingChange = [this] { UpdateReadOnly(); };
     connect(this, &QLineEdit::textEdited, this, &TMDBEdit::TextEdited);
@@ -106,6 +117,13 @@ void TMDBEdit::DataChange()
         }
     }
     UpdateReadOnly();
+}
+
+void TMDBEdit::showEvent(QShowEvent *Event)
+{
+    if (std::exchange(FStale, false))
+        DataChange();
+    QLineEdit::showEvent(Event);
 }
 
 void TMDBEdit::UpdateData()

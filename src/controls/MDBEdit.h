@@ -31,6 +31,7 @@ protected:
     void keyPressEvent(QKeyEvent *Event) override;
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
 
 private:
     void UpdateReadOnly();
@@ -41,5 +42,7 @@ private:
     bool FFocused = false;
     int FMaxLength = 0;
     int FShowing = 0;
+    // The record changed while the edit was hidden in a shown window: shown when it shows.
+    bool FStale = false;
     QString FAccepted; // the text before the edit being validated
 };

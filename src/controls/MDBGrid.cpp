@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 
 namespace
@@ -53,6 +54,64 @@ bool IsMultiLine(const QString &Text)
 {
     return LineBreakAt(Text) >= 0;
 }
+
+// The titles' row measures its titles when they change, not at every layout of the grid (a
+// row added or taken lays the grid out anew, and the base class measures every title again
+// there).
+class TTitleHeader : public QHeaderView
+{
+public:
+    explicit TTitleHeader(QWidget *AParent) : QHeaderView(Qt::Horizontal, AParent)
+    {
+        setSectionsClickable(true);
+        connect(this, &QHeaderView::sectionCountChanged, this, [this] { Forget(); });
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!FHint.isValid())
+            FHint = QHeaderView::sizeHint();
+        return FHint;
+    }
+
+    void setModel(QAbstractItemModel *Model) override
+    {
+        Forget();
+        if (model())
+            disconnect(model(), nullptr, this, nullptr);
+        QHeaderView::setModel(Model);
+        if (!Model)
+            return;
+        const auto forget = [this] { Forget(); };
+        connect(Model, &QAbstractItemModel::headerDataChanged, this, forget);
+        connect(Model, &QAbstractItemModel::modelReset, this, forget);
+        connect(Model, &QAbstractItemModel::layoutChanged, this, forget);
+        connect(Model, &QAbstractItemModel::columnsInserted, this, forget);
+        connect(Model, &QAbstractItemModel::columnsRemoved, this, forget);
+    }
+
+protected:
+    bool event(QEvent *Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LanguageChange:
+        case QEvent::PolishRequest:
+        case QEvent::Polish:
+            Forget();
+            break;
+        default:
+            break;
+        }
+        return QHeaderView::event(Event);
+    }
+
+private:
+    void Forget() { FHint = QSize(); }
+
+    mutable QSize FHint;
+};
 
 struct TSyncGuard {
     int &Count;
@@ -290,6 +349,7 @@ TMDBGrid::TMDBGrid(QWidget *AParent) : QTableView(AParent), FDataLink(std::make_
     setItemDelegate(FDelegate);
     FIndicator = new TIndicator(this);
     setVerticalHeader(FIndicator);
+    setHorizontalHeader(new TTitleHeader(this));
     // Every row has the same height: nothing measures rows, however many there are.
     FIndicator->setDefaultSectionSize(fontMetrics().height() + 6);
     FIndicator->setMinimumSectionSize(4);
@@ -321,8 +381,8 @@ TMDBGrid::TMDBGrid(QWidget *AParent) : QTableView(AParent), FDataLink(std::make_
     FDataLink->OnDataSetChange = [this] { SyncAndReport(); };
     FDataLink->OnLayoutChange = [this] { SyncAndReport(); };
     FDataLink->OnEditingChange = [this] { SyncAndReport(); };
-    FDataLink->OnRowInserted = [this](qint64) { SyncAndReport(); };
-    FDataLink->OnRowRemoved = [this](qint64) { SyncAndReport(); };
+    FDataLink->OnRowInserted = [this](qint64) { SyncAfterRowChange(); };
+    FDataLink->OnRowRemoved = [this](qint64) { SyncAfterRowChange(); };
     FDataLink->OnRecordChange = [this](TField *) { FIndicator->viewport()->update(); };
 }
 
@@ -516,6 +576,24 @@ void TMDBGrid::SyncAndReport()
     SyncCurrentRow();
     if (DataSet())
         DoCellChanged(Col(), Row(), false, false);
+}
+
+void TMDBGrid::SyncAfterRowChange()
+{
+    // A row added or taken lays the view out anew, which repaints all of it: the view's
+    // scroll by that row meanwhile (a row taken at the end, the new row brought into sight)
+    // need not move the shown pixels first, nor each changed cell ask for its own repaint.
+    // With the viewport's updates held, the layout runs here once, and letting them go again
+    // asks for the one repaint.
+    QWidget *area = viewport();
+    if (!area->updatesEnabled() || !isVisible()) {
+        SyncAndReport();
+        return;
+    }
+    area->setUpdatesEnabled(false);
+    const auto release = qScopeGuard([area] { area->setUpdatesEnabled(true); });
+    executeDelayedItemsLayout();
+    SyncAndReport();
 }
 
 void TMDBGrid::GridDataSetScrolled()

@@ -133,6 +133,7 @@ private:
     // Puts the current cell on the dataset's current record without moving the dataset.
     void SyncCurrentRow();
     void SyncAndReport();
+    void SyncAfterRowChange();
     // Moves the dataset to display row ARow; false (and back on the dataset's row) when the
     // dataset refused to leave its record.
     bool MoveToRow(int ARow);

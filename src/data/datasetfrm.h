@@ -19,6 +19,7 @@
 #include <QVector>
 #include <exception>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -76,6 +77,11 @@ public:
     void SetObjectType(TItemType Value) override;
     void SetParentNode(QTreeWidgetItem *FolderNode) override;
     void SetConnection(TMConnection *Value) override;
+    // The names are kept and shown at once; the session takes them (MySQL USE, SET SEARCH_PATH,
+    // Oracle's schema) in the page's next run on a worker, ahead of its statement: the window
+    // never waits on the server for them.
+    void SetDatabase(const QString &Name) override;
+    void SetSchema(const QString &Name) override;
     // Result grid mode: shows a dataset the caller owns (none unbinds).
     void SetDataSet(TDataSet *DataSet);
     // Binds the form view to the data source, or detaches it (result grids).
@@ -118,8 +124,10 @@ public:
     void BuildSelectList(const QString &Prefix, bool WithXML, QString &List, bool WithGeometry,
                          bool WithCast) const;
     void PlainSelectList(QString &List) const;
-    // The rows of the object under the filter; a refused filter throws.
-    qint64 CountRecords();
+    // The rows of the object under the filter; a refused filter throws. ReadKey: the primary
+    // key columns are read in the same run (PrimaryKeyItems then takes them). PaintFirst: see
+    // TOffMainThreadRun.
+    qint64 CountRecords(bool ReadKey = false, bool PaintFirst = false);
     // The dataset the frame owns in data page mode (none in result grid mode).
     TDBReadOnlyQuery *GetQuery() const { return DataSet.get(); }
     // The dataset shown: the owned one or the bound result.
@@ -138,6 +146,10 @@ public:
     QString PrimaryKeyOrder();
     // The same columns as a list; empty when it has none. Also kept in KeyItems.
     QStringList PrimaryKeyItems();
+    // The primary key columns of the object as the server names them; none where the
+    // catalogue cannot be read. Runs on the caller's thread (a worker's).
+    static QStringList ReadPrimaryKey(TMConnection *Connection, const QString &Container,
+                                      const QString &Name);
     // The primary key columns (quoted, and as named), as PrimaryKeyItems last read them.
     QStringList KeyItems;
     QStringList KeyColumns;
@@ -392,8 +404,12 @@ protected:
     std::unique_ptr<TDBReadOnlyQuery> DataSet;
 
     // Runs a count's or a page's statement on a worker while the window goes on.
+    // Waiting: what the page shows once the statement has not ended at once. PaintFirst: see
+    // TOffMainThreadRun.
     void RunStatementOffMainThread(const std::function<void()> &Statement,
-                                   const std::function<void()> &Finished = {});
+                                   const std::function<void()> &Finished = {},
+                                   const std::function<void()> &Waiting = {},
+                                   bool PaintFirst = false);
     // Runs the write of a posted or deleted row on a worker; the page shows that it waits and
     // takes no input but Stop until the server has answered. Done is the dataset's.
     void RunWriteOffMainThread(const std::function<void()> &Write,
@@ -402,6 +418,11 @@ protected:
     void ShowWriting(bool Writing);
     // Fills RowKeyOrder; the base takes the primary key, else the column positions.
     virtual void LoadRowKeyOrder();
+    // LoadRowKeyOrder asks for the primary key (PrimaryKeyOrder): the open reads it along with
+    // the count.
+    virtual bool OrdersByPrimaryKey() const { return true; }
+    // Opens Query with its statement run on a worker, as the page's reads run.
+    void OpenOffMainThread(TDBReadOnlyQuery *Query);
     // After a page opened: hides the last Count fields (the row key the page selected).
     void HideLastField(int Count = 1);
     // Appends "WHERE (filter)" and the order line to a page statement, each when not empty.
@@ -411,6 +432,12 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
+    // The database or schema set since the page's last run, for the session to take.
+    bool SessionNamesPending = false;
+    // The next page read is a new page's first (RunStatementOffMainThread's PaintFirst).
+    bool FirstRead = false;
+    // What the open read of the primary key, for PrimaryKeyItems to take once.
+    std::optional<QStringList> ReadKeyColumns;
     void ReadNextBatch();
     void AllRowsRead(std::exception_ptr Error, bool Complete);
     TDataSet *FReadingAll = nullptr;

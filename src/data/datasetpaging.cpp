@@ -33,7 +33,9 @@ struct TWaitGuard {
 // ---- Paging ------------------------------------------------------------------------------------
 
 void TDataSetFrame::RunStatementOffMainThread(const std::function<void()> &Statement,
-                                              const std::function<void()> &Finished)
+                                              const std::function<void()> &Finished,
+                                              const std::function<void()> &Waiting,
+                                              bool PaintFirst)
 {
     // The window paints while the statement runs: the grid and the form must not read rows
     // that a page change has closed. Held-back changes reach them now (the page shows empty
@@ -60,6 +62,8 @@ void TDataSetFrame::RunStatementOffMainThread(const std::function<void()> &State
             Connection->RequestStop();
     };
     run.Finished = Finished;
+    run.Waiting = Waiting;
+    run.PaintFirst = PaintFirst;
     // A Stop holds for this run only.
     TMConnection *const connection = Connection;
     if (connection)
@@ -68,7 +72,59 @@ void TDataSetFrame::RunStatementOffMainThread(const std::function<void()> &State
         if (connection)
             connection->ClearStop();
     });
-    RunOffMainThread(Statement, run);
+    // The names the page was given reach the session ahead of the statement, on the worker:
+    // a filter's unqualified names, and the user's statements after it, find the page's
+    // schema. A refused switch runs no statement, is raised as its error, and is tried again
+    // at the next run.
+    QString name;
+    if (SessionNamesPending && connection)
+        name = connection->DatabaseKind() == DatabaseKind::MySQL ? Database
+               : connection->HasSchemas()                        ? Schema
+                                                                 : QString();
+    if (name.isEmpty()) {
+        SessionNamesPending = false;
+        RunOffMainThread(Statement, run);
+        return;
+    }
+    bool switched = false;
+    const auto taken = qScopeGuard([&] {
+        if (switched)
+            SessionNamesPending = false;
+    });
+    RunOffMainThread(
+        [&] {
+            connection->SetCurrentSchema(name);
+            switched = true;
+            Statement();
+        },
+        run);
+}
+
+void TDataSetFrame::SetDatabase(const QString &Name)
+{
+    if (Name == Database)
+        return;
+    Database = Name;
+    UpdateCaption();
+    SessionNamesPending = true;
+}
+
+void TDataSetFrame::SetSchema(const QString &Name)
+{
+    if (Name == Schema)
+        return;
+    Schema = Name;
+    UpdateCaption();
+    SessionNamesPending = true;
+}
+
+void TDataSetFrame::OpenOffMainThread(TDBReadOnlyQuery *Query)
+{
+    Query->StatementRunner = [this](const std::function<void()> &Statement) {
+        RunStatementOffMainThread(Statement);
+    };
+    const auto direct = qScopeGuard([Query] { Query->StatementRunner = nullptr; });
+    Query->Open();
 }
 
 void TDataSetFrame::GetPageClause(int, QString &Clause)
@@ -100,6 +156,9 @@ bool TDataSetFrame::OpenData(int Page)
         return false;
     TWaitGuard wait;
     bool result = true;
+    // A page just made is not shown before its first rows are: its reads need not be waited
+    // for ahead of the window's events.
+    const bool fresh = !DataSet;
     try {
         RecordCount = 0;
         DataForm->ClearControls();
@@ -116,7 +175,7 @@ bool TDataSetFrame::OpenData(int Page)
             TMReadOnlyQuery *q = GetBaseQuery();
             q->Close();
             q->SQL() = sql;
-            q->Open();
+            OpenOffMainThread(q);
             if (!q->Eof() && q->FieldCount() > 0)
                 editable = q->Fields()[0]->AsString().trimmed() == QStringLiteral("YES");
             q->Close();
@@ -133,8 +192,9 @@ bool TDataSetFrame::OpenData(int Page)
         DataSet->SetConnection(Connection);
         DataSet->BusyCaption = ObjectName;
         // Counting and reading a page of a large table wait on the server: not the window.
+        FirstRead = fresh;
         DataSet->StatementRunner = [this](const std::function<void()> &Statement) {
-            RunStatementOffMainThread(Statement);
+            RunStatementOffMainThread(Statement, {}, {}, std::exchange(FirstRead, false));
         };
         // Posts and deletes wait on the server as page reads do: not the window.
         DataSet->WriteRunner = [this](const std::function<void()> &Write,
@@ -144,9 +204,10 @@ bool TDataSetFrame::OpenData(int Page)
         ResultDataSet = nullptr;
         if (DataSource->DataSet() != DataSet.get())
             DataSource->SetDataSet(DataSet.get());
-        RecordCount = CountRecords();
+        RecordCount = CountRecords(true, fresh);
         LoadColumnInfos();
         LoadRowKeyOrder();
+        ReadKeyColumns.reset();
         FilterBtn->defaultAction()->setChecked(!FilterPanel->isHidden());
         ShowPage(Page);
     } catch (const std::exception &E) {
@@ -216,6 +277,19 @@ QString TDataSetFrame::PrimaryKeyOrder()
     return PrimaryKeyItems().join(u',');
 }
 
+QStringList TDataSetFrame::ReadPrimaryKey(TMConnection *Connection, const QString &Container,
+                                          const QString &Name)
+{
+    try {
+        return Connection->PrimaryKeyColumns(Container, Name);
+    } catch (const EDatabaseError &E) {
+        if (E.ConnectionLost)
+            throw;
+        // A catalogue the user may not read: the row key of the kind orders the rows.
+        return {};
+    }
+}
+
 QStringList TDataSetFrame::PrimaryKeyItems()
 {
     KeyItems.clear();
@@ -223,13 +297,15 @@ QStringList TDataSetFrame::PrimaryKeyItems()
     PageKeys.Page = 0;
     if (!Connection)
         return {};
-    try {
-        KeyColumns = Connection->PrimaryKeyColumns(GetContainer(), ObjectName);
-    } catch (const EDatabaseError &E) {
-        if (E.ConnectionLost)
-            throw;
-        // A catalogue the user may not read: the row key of the kind orders the rows.
-        KeyColumns.clear();
+    if (ReadKeyColumns) {
+        KeyColumns = *std::exchange(ReadKeyColumns, std::nullopt);
+    } else {
+        QStringList columns;
+        RunStatementOffMainThread(
+            [&, connection = Connection, container = GetContainer(), name = ObjectName] {
+                columns = ReadPrimaryKey(connection, container, name);
+            });
+        KeyColumns = columns;
     }
     for (const QString &column : std::as_const(KeyColumns))
         KeyItems.append(QuoteName(column, GetDatabaseKind()));
@@ -392,7 +468,7 @@ QString TDataSetFrame::ColumnPositionsOrder(int First)
     q->SQL() = QStringList{QStringLiteral("SELECT * FROM ") +
                                QuoteQualifiedName({GetContainer(), ObjectName}, GetDatabaseKind()),
                            QStringLiteral("WHERE 1=0")};
-    q->Open();
+    OpenOffMainThread(q);
     QStringList items;
     for (int i = 0; i < q->FieldCount(); ++i)
         if (!q->Fields()[i]->IsBlob())
@@ -426,7 +502,7 @@ void TDataSetFrame::AppendFilterAndOrder(QStringList &Lines) const
         Lines.append(order);
 }
 
-qint64 TDataSetFrame::CountRecords()
+qint64 TDataSetFrame::CountRecords(bool ReadKey, bool PaintFirst)
 {
     TWaitGuard wait;
     const TDatabaseKind kind = GetDatabaseKind();
@@ -438,11 +514,21 @@ qint64 TDataSetFrame::CountRecords()
     TMReadOnlyQuery *q = GetBaseQuery();
     q->Close();
     q->SQL() = sql;
-    q->StatementRunner = [this](const std::function<void()> &Statement) {
-        RunStatementOffMainThread(Statement);
+    // The count waits on the server longest: the key rides along instead of a run of its own.
+    const bool readKey = ReadKey && OrdersByPrimaryKey();
+    std::optional<QStringList> key;
+    q->StatementRunner = [&](const std::function<void()> &Statement) {
+        RunStatementOffMainThread(
+            [&, connection = Connection, container = GetContainer(), name = ObjectName] {
+                Statement();
+                if (readKey)
+                    key = ReadPrimaryKey(connection, container, name);
+            },
+            {}, {}, PaintFirst);
     };
     const auto direct = qScopeGuard([q] { q->StatementRunner = nullptr; });
     q->Open();
+    ReadKeyColumns = std::move(key);
     const qint64 count = !q->Eof() && q->FieldCount() > 0 ? q->Fields()[0]->AsLargeInt() : 0;
     q->Close();
     ShownFilter = filter;
@@ -483,7 +569,7 @@ void TDataSetFrame::LoadColumnInfos()
     TMReadOnlyQuery *q = GetBaseQuery();
     q->Close();
     q->SQL() = sql;
-    q->Open();
+    OpenOffMainThread(q);
     while (!q->Eof()) {
         TColumnInfo info;
         info.Name = q->Fields()[0]->AsString();

@@ -96,17 +96,29 @@ bool TDataSetFrame::WritingRecord() const
 void TDataSetFrame::RunWriteOffMainThread(const std::function<void()> &Write,
                                           const std::function<void()> &Done)
 {
-    auto block = std::make_unique<TPageInputBlock>(this);
-    setCursor(Qt::WaitCursor);
-    ShowWriting(true);
+    // The page shows the wait only once the server has not answered within a frame's time:
+    // a write that ends sooner is never painted as waiting, and no input reaches the page
+    // before it ends.
+    std::unique_ptr<TPageInputBlock> block;
+    const auto showWait = [&] {
+        block = std::make_unique<TPageInputBlock>(this);
+        setCursor(Qt::WaitCursor);
+        ShowWriting(true);
+    };
     bool waiting = true;
     // Ends what the page shows of the wait, as soon as the row is stored: the code that waits
     // may go on only later (another page's wait, a message box runs above it).
     const auto endWait = [&] {
         if (!std::exchange(waiting, false))
             return;
-        block.reset();
-        unsetCursor();
+        // A write never shown as waiting and stored has had the page's commands set by the
+        // row's own change; they are set again once the code that waits has gone on.
+        if (block) {
+            block.reset();
+            unsetCursor();
+        } else if (!WritingRecord()) {
+            return;
+        }
         ShowWriting(false);
     };
     const auto done = qScopeGuard([&] {
@@ -115,11 +127,14 @@ void TDataSetFrame::RunWriteOffMainThread(const std::function<void()> &Write,
         // it has, also while its message box waits.
         QTimer::singleShot(0, this, [this] { ShowWriting(WritingRecord()); });
     });
-    RunStatementOffMainThread(Write, [&] {
-        Done();
-        if (!WritingRecord())
-            endWait();
-    });
+    RunStatementOffMainThread(
+        Write,
+        [&] {
+            Done();
+            if (!WritingRecord())
+                endWait();
+        },
+        showWait);
 }
 
 void TDataSetFrame::StopWriteBtnClick()

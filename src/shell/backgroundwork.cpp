@@ -486,9 +486,11 @@ void RunOffMainThread(const std::function<void()> &Work, const TOffMainThreadRun
     // Work that ends within a frame's time is waited for here: the window would not have
     // painted meanwhile, and a paint begun in the loop would hold back the result. On a
     // connection's worker the run's end is told once, when the worker is free again: one
-    // wake-up of this thread, not two.
+    // wake-up of this thread, not two. A window with changes to show goes to its loop at once.
     bool quick = false;
-    if (ticket) {
+    if (Run.PaintFirst) {
+        quick = false;
+    } else if (ticket) {
         quick = ticket->WaitFor(QuickWorkMs);
     } else {
         std::unique_lock<std::mutex> guard(lock);
@@ -496,8 +498,11 @@ void RunOffMainThread(const std::function<void()> &Work, const TOffMainThreadRun
             finished.wait_for(guard, std::chrono::milliseconds(QuickWorkMs), [&] { return done; });
     }
     // Also a loop ended early (the application quitting) waits for the work it shares.
-    if (!quick)
+    if (!quick) {
+        if (Run.Waiting)
+            Run.Waiting();
         loop.exec();
+    }
     if (ticket)
         ticket->Wait();
     else

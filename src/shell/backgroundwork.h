@@ -40,6 +40,13 @@ struct TOffMainThreadRun {
     // (a later wait's, a message box's), at the latest before RunOffMainThread returns: what
     // the window shows of the wait ends then, not once the code that waits goes on.
     std::function<void()> Finished;
+    // Called on the main thread once Work has not ended within a frame's time, before the
+    // window's events run again: what the window shows of a wait that no paint would show
+    // is left undone. Must not raise.
+    std::function<void()> Waiting;
+    // The window has changes to show first (a page just made): no short wait for the work's
+    // end before the event loop runs.
+    bool PaintFirst = false;
 };
 
 // Runs Work on a worker and returns when it is done; its error is raised here. Work must not

@@ -2,6 +2,7 @@
 
 #include "controls/MDBEdit.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 class TestMDBEdit : public QObject
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void refusedValueIsShown();
     void lengthInCharacters_data();
     void lengthInCharacters();
+    void hiddenEditShowsRecordWhenShown_data();
+    void hiddenEditShowsRecordWhenShown();
 };
 
 namespace
@@ -169,6 +172,60 @@ void TestMDBEdit::lengthInCharacters()
     if (db.DataSet.State() == dsEdit)
         db.DataSet.Post();
     QCOMPARE(db.Field("S5")->AsBytes(), expected.toUtf8());
+}
+
+void TestMDBEdit::hiddenEditShowsRecordWhenShown_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("moved to another record") << "move";
+    QTest::newRow("record edited and posted") << "post";
+    QTest::newRow("record deleted") << "delete";
+    QTest::newRow("record appended and posted") << "append";
+}
+
+void TestMDBEdit::hiddenEditShowsRecordWhenShown()
+{
+    // An edit hidden in a shown window (the record form behind the grid) shows the current
+    // record once it is shown, and writes nothing into a record meanwhile.
+    QFETCH(QString, change);
+    TDbFixture db(
+        {{"S", ftString, 20}},
+        {{QStringLiteral("first")}, {QStringLiteral("second")}, {QStringLiteral("third")}});
+    QWidget window;
+    auto *edit = new TMDBEdit(&window);
+    edit->SetDataSource(&db.Source);
+    edit->SetDataField(QStringLiteral("S"));
+    // The focus stays elsewhere (the grid's), so the edit is not told by a focus change.
+    auto *grid = new QLineEdit(&window);
+    grid->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    grid->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(grid->hasFocus());
+    QCOMPARE(edit->text(), QStringLiteral("first"));
+    edit->hide();
+    TDataSet &ds = db.DataSet;
+    if (change == u"move") {
+        ds.Next();
+    } else if (change == u"post") {
+        ds.Edit();
+        db.Field("S")->SetAsString(QStringLiteral("changed"));
+        ds.Post();
+    } else if (change == u"delete") {
+        ds.Delete();
+    } else {
+        ds.Append();
+        db.Field("S")->SetAsString(QStringLiteral("fourth"));
+        ds.Post();
+    }
+    const QString current = db.Field("S")->AsString();
+    ds.Edit();
+    ds.Post();
+    QCOMPARE(db.Field("S")->AsString(), current);
+    edit->show();
+    QCOMPARE(edit->text(), current);
 }
 
 QTEST_MAIN(TestMDBEdit)

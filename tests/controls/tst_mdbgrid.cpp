@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QtTest>
 
@@ -34,6 +36,9 @@ private Q_SLOTS:
     void backspaceStartsEmptyEditor();
     void millionRows();
     void appendPastFetchedRows();
+    void rowAddedOrTakenShows_data();
+    void rowAddedOrTakenShows();
+    void titlesRowFollowsItsFont();
 };
 
 namespace
@@ -466,6 +471,91 @@ void TestMDBGrid::appendPastFetchedRows()
     f.Db->DataSet.Post();
     QCOMPARE(f.Db->DataSet.RecNo(), 5001);
     QCOMPARE(f.Db->Field("NAME")->AsString(), QStringLiteral("appended"));
+}
+
+void TestMDBGrid::rowAddedOrTakenShows_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("at"); // the record before the change, 1-based
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("current"); // the record after it, 0 for none
+    QTest::addColumn<bool>("bottom"); // scrolled to the end after it
+    QTest::newRow("append at the end") << 60 << 60 << "append" << 61 << true;
+    QTest::newRow("append to the first rows") << 60 << 1 << "append" << 61 << true;
+    QTest::newRow("insert in the middle") << 60 << 30 << "insert" << 30 << false;
+    QTest::newRow("cancel an append at the end") << 60 << 60 << "cancel" << 60 << true;
+    QTest::newRow("delete the last row") << 60 << 60 << "delete" << 59 << true;
+    QTest::newRow("delete in the middle") << 60 << 30 << "delete" << 30 << false;
+    QTest::newRow("delete the first row") << 60 << 1 << "delete" << 1 << false;
+    QTest::newRow("delete the only row") << 1 << 1 << "delete" << 0 << true;
+}
+
+void TestMDBGrid::rowAddedOrTakenShows()
+{
+    // What the window shows after a row was added or taken is what the grid paints anew,
+    // with the current record in sight.
+    QFETCH(int, rows);
+    QFETCH(int, at);
+    QFETCH(QString, change);
+    QFETCH(int, current);
+    QFETCH(bool, bottom);
+    TGridFixture f(rows);
+    TMemDataset &ds = f.Db->DataSet;
+    while (ds.RecordCount() > rows) {
+        ds.Last();
+        ds.Delete();
+    }
+    ds.SetRecNo(at);
+    QCOMPARE(f.Grid.Row(), at);
+    if (change == u"append" || change == u"cancel") {
+        ds.Append();
+        if (change == u"cancel")
+            ds.Cancel();
+    } else if (change == u"insert") {
+        ds.Insert();
+    } else {
+        ds.Delete();
+    }
+    const int added = change == u"delete" ? -1 : change == u"cancel" ? 0 : 1;
+    QCOMPARE(ds.RecordCount(), qint64(rows + added));
+    QCOMPARE(f.Grid.Row(), current == 0 ? 0 : current);
+    QScrollBar *scroll = f.Grid.verticalScrollBar();
+    if (current > 0) {
+        QCOMPARE(f.Grid.currentIndex().row(), current - 1);
+        const QRect shown = f.Grid.visualRect(f.Grid.currentIndex());
+        QVERIFY(f.Grid.viewport()->rect().contains(shown));
+    }
+    QCOMPARE(scroll->value() == scroll->maximum(), bottom);
+    QWidget *area = f.Grid.viewport();
+    const auto shownPixels = [&] {
+        const QPoint origin = area->mapTo(area->window(), QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(area->window()->winId(), origin.x(), origin.y(), area->width(),
+                         area->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto painted = [&] {
+        return area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shownPixels() == painted(), 10000);
+}
+
+void TestMDBGrid::titlesRowFollowsItsFont()
+{
+    // The titles' row keeps its measured height across rows added and taken, and is
+    // measured again when its titles' font changes.
+    TGridFixture f(60);
+    QHeaderView *titles = f.Grid.horizontalHeader();
+    const int before = titles->height();
+    f.Db->DataSet.Append();
+    f.Db->DataSet.Cancel();
+    QCOMPARE(titles->height(), before);
+    QFont large = f.Grid.font();
+    large.setPointSizeF(large.pointSizeF() * 3);
+    f.Grid.setFont(large);
+    QTRY_VERIFY(titles->height() >= QFontMetrics(large).height());
+    QVERIFY(titles->height() > before);
 }
 
 QTEST_MAIN(TestMDBGrid)

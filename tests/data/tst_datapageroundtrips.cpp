@@ -75,11 +75,11 @@ void TestDataPageRoundTrips::keyedPostInAutoCommit_data()
         {"sqlite", 2, 2, 1},
         // SQLite 3.40 (the Library option naming libsqlite3): the statement with RETURNING.
         {"sqlite 3.40", 1, 1, 1},
-        // Firebird: start, prepare, the statement's type, execute, commit, as the bare
-        // statement; the statement's free goes with the next. No ping first (before: 6): a
-        // session the server ended shows at the start, before anything ran, and the post goes
-        // again on a new one.
-        {"firebird", 5, 5, 5},
+        // Firebird: start, execute, commit; the statement stays prepared from the change
+        // before (before: 5, prepared and asked its type at each). No ping first (before: 6):
+        // a session the server ended shows at the start, before anything ran, and the post
+        // goes again on a new one.
+        {"firebird", 3, 3, 3},
     };
     for (const auto &k : kinds) {
         QTest::addRow("%s edit", k.Kind)

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void initTestCase();
     void refreshWithOtherColumns_data();
     void refreshWithOtherColumns();
+    void writeAfterTableChanged_data();
+    void writeAfterTableChanged();
     void partitionsAndChildren_data();
     void partitionsAndChildren();
     void rowMovedByVacuum_data();
@@ -231,6 +233,82 @@ void TestDataPageRows::refreshWithOtherColumns()
     QCOMPARE(Edit(*frame, {QStringLiteral("name=last")}), QStringList());
     QCOMPARE(stored(QStringLiteral("id, name")),
              QStringList({"1|r1x", "2|changed", "4|last", "5|new"}));
+}
+
+void TestDataPageRows::writeAfterTableChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("elsewhere"); // run on a second session, not the page's
+    QTest::addColumn<bool>("refresh");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QStringList>("stored");
+    const QString wide = QString(30, u'w');
+    QTest::newRow("type widened here")
+        << "ALTER TABLE %1 ALTER name TYPE varchar(40) character set utf8" << false << false
+        << QStringList{"name=" + wide} << "id, name" << QStringList{"1|warm", "2|" + wide};
+    QTest::newRow("type widened in a block here")
+        << "EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'ALTER TABLE %1 ALTER name TYPE varchar(40) "
+           "character set utf8'; END"
+        << false << false << QStringList{"name=" + wide} << "id, name"
+        << QStringList{"1|warm", "2|" + wide};
+    QTest::newRow("type widened elsewhere, refreshed")
+        << "ALTER TABLE %1 ALTER name TYPE varchar(40) character set utf8" << true << true
+        << QStringList{"name=" + wide} << "id, name" << QStringList{"1|warm", "2|" + wide};
+    QTest::newRow("integer widened here, refreshed")
+        << "ALTER TABLE %1 ALTER n TYPE bigint" << false << true << QStringList{"n=5000000000"}
+        << "id, n" << QStringList{"1|1", "2|5000000000"};
+    QTest::newRow("column added here, refreshed")
+        << "ALTER TABLE %1 ADD d varchar(20) character set utf8" << false << true
+        << QStringList{"name=two", "d=dd"} << "id, name, d" << QStringList{"1|warm|", "2|two|dd"};
+    QTest::newRow("column dropped here")
+        << "ALTER TABLE %1 DROP c" << false << true << QStringList{"name=two"} << "id, name"
+        << QStringList{"1|warm", "2|two"};
+    QTest::newRow("column dropped elsewhere")
+        << "ALTER TABLE %1 DROP c" << true << true << QStringList{"name=two"} << "id, name"
+        << QStringList{"1|warm", "2|two"};
+}
+
+// Firebird keeps a keyed post's statement prepared for the next of its shape: after the
+// table's columns change (through the page's session, or another one and a Refresh), the
+// next post writes what was typed into the table as it now is.
+void TestDataPageRows::writeAfterTableChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, elsewhere);
+    QFETCH(bool, refresh);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, columns);
+    QFETCH(QStringList, stored);
+    TempFolder folder;
+    const QString kind = QStringLiteral("firebird");
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dpkept"));
+    Run(*conn,
+        {"CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, name varchar(20) character set utf8, "
+         "c varchar(20) character set utf8, n integer)",
+         "INSERT INTO %1 (id, name, n) VALUES (1, 'r1', 1)",
+         "INSERT INTO %1 (id, name, n) VALUES (2, 'r2', 2)"},
+        table);
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
+    std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
+    QVERIFY(other);
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    // The statement of the later post, prepared by this one.
+    QVERIFY(Locate(*frame, QStringLiteral("id"), 1));
+    QCOMPARE(Edit(*frame, {QStringLiteral("name=warm")}), QStringList());
+    QVERIFY(Locate(*frame, QStringLiteral("id"), 2));
+    QCOMPARE(Edit(*frame, {QStringLiteral("n=3")}), QStringList());
+
+    Run(elsewhere ? *other : *conn, {change}, table);
+    if (refresh)
+        frame->ReloadRecordsBtnClick();
+    QVERIFY(Locate(*frame, QStringLiteral("id"), 2));
+    QCOMPARE(Edit(*frame, typed), QStringList());
+    QCOMPARE(queryRows(*other, QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(columns, table)),
+             stored);
 }
 
 void TestDataPageRows::partitionsAndChildren_data()

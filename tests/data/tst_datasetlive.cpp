@@ -1096,13 +1096,18 @@ void TestDataSetLive::rowEditAfterTheServerEndedTheSession_data()
     QTest::addColumn<QString>("action");
     // "kept" by the connection, "typed" at the prompt, or the prompt "cancelled".
     QTest::addColumn<QString>("password");
+    // The same change of another row posted first, on the session the server then ends: a
+    // statement kept prepared for it belongs to that session.
+    QTest::addColumn<bool>("postedBefore");
     for (const char *kind : {"postgresql", "mysql", "firebird"}) {
-        for (const char *action : {"edit", "insert", "delete"})
-            QTest::addRow("%s %s", kind, action) << kind << action << "kept";
+        for (const char *action : {"edit", "insert", "delete"}) {
+            QTest::addRow("%s %s", kind, action) << kind << action << "kept" << false;
+            QTest::addRow("%s %s after a post", kind, action) << kind << action << "kept" << true;
+        }
         QTest::addRow("%s typed", kind) << kind << "edit"
-                                        << "typed";
+                                        << "typed" << false;
         QTest::addRow("%s cancelled", kind) << kind << "edit"
-                                            << "cancelled";
+                                            << "cancelled" << false;
     }
 }
 
@@ -1114,6 +1119,7 @@ void TestDataSetLive::rowEditAfterTheServerEndedTheSession()
     QFETCH(QString, kind);
     QFETCH(QString, action);
     QFETCH(QString, password);
+    QFETCH(bool, postedBefore);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     const QString table = LiveTableName(kind, QStringLiteral("dplost"));
@@ -1126,6 +1132,25 @@ void TestDataSetLive::rowEditAfterTheServerEndedTheSession()
     std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table);
     frame->show();
     QVERIFY(frame->OpenData(1));
+    if (postedBefore) {
+        DialogAnswers answers;
+        if (action == u"edit") {
+            QVERIFY(LocateId(*frame, 2));
+            frame->EditRecordBtnClick();
+            PageField(*frame, "txt")->SetAsString(QStringLiteral("second"));
+            frame->PostRecordBtnClick();
+        } else if (action == u"insert") {
+            frame->AddRecordBtnClick();
+            PageField(*frame, "id")->SetAsInteger(4);
+            PageField(*frame, "txt")->SetAsString(QStringLiteral("four"));
+            frame->PostRecordBtnClick();
+        } else {
+            QVERIFY(LocateId(*frame, 2));
+            answers.Buttons << QMessageBox::Ok;
+            frame->DeleteRecordBtnClick();
+        }
+        QCOMPARE(answers.Errors(), QStringList());
+    }
     QVERIFY(LocateId(*frame, 1));
     if (action == u"edit") {
         frame->EditRecordBtnClick();
@@ -1165,9 +1190,13 @@ void TestDataSetLive::rowEditAfterTheServerEndedTheSession()
     }
     QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
     QVERIFY(sessionId(*conn) != id);
-    const QStringList expected = action == u"edit"     ? QStringList{"1|new", "2|two"}
-                                 : action == u"insert" ? QStringList{"1|old", "2|two", "3|three"}
-                                                       : QStringList{"2|two"};
+    QStringList expected = action == u"edit"     ? QStringList{"1|new", "2|two"}
+                           : action == u"insert" ? QStringList{"1|old", "2|two", "3|three"}
+                                                 : QStringList{"2|two"};
+    if (postedBefore)
+        expected = action == u"edit"     ? QStringList{"1|new", "2|second"}
+                   : action == u"insert" ? QStringList{"1|old", "2|two", "3|three", "4|four"}
+                                         : QStringList();
     QCOMPARE(queryRows(*conn, rows), expected);
 }
 

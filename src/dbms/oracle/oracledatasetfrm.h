@@ -16,4 +16,5 @@ public:
 
 protected:
     void LoadRowKeyOrder() override;
+    bool OrdersByPrimaryKey() const override { return false; }
 };

@@ -1,6 +1,7 @@
 #include "platform/access/clientlibrary.h"
 #include "platform/access/driver.h"
 #include "platform/access/firebird/firebirdarray.h"
+#include "platform/access/firebird/firebirdconnection.h"
 #include "platform/access/firebird/firebirdsqltext.h"
 #include "platform/access/firebird/firebirdtypes.h"
 #include "support/openfailure.h"
@@ -67,6 +68,8 @@ private Q_SLOTS:
     void boundValuesRefused();
     void boundResults();
     void boundInTransactions();
+    void keptWrites();
+    void keptWritesFromTwoThreads();
     void boundCancel();
     void boundConnectionLost();
     void boundInClientCharset();
@@ -742,10 +745,10 @@ void TestFirebirdDriver::catalogNamesUnpadded()
     const QString t = TestSupport::uniqueName(QStringLiteral("cn")).toUpper();
     c->execute(QStringLiteral("CREATE TABLE %1 (C CHAR(6))").arg(t));
     c->execute(QStringLiteral("INSERT INTO %1 VALUES ('ab')").arg(t));
-    const ExecResult names = c->execute(
-        QStringLiteral("SELECT RDB$RELATION_NAME, RDB$OWNER_NAME FROM RDB$RELATIONS "
-                       "WHERE RDB$RELATION_NAME = '%1'")
-            .arg(t));
+    const ExecResult names =
+        c->execute(QStringLiteral("SELECT RDB$RELATION_NAME, RDB$OWNER_NAME FROM RDB$RELATIONS "
+                                  "WHERE RDB$RELATION_NAME = '%1'")
+                       .arg(t));
     QCOMPARE(names.rows->rowCount(), 1);
     QCOMPARE(names.rows->value(0, 0), t.toUtf8());
     QCOMPARE(names.rows->value(0, 1), live.user.toUpper().toUtf8());
@@ -1461,6 +1464,95 @@ void TestFirebirdDriver::boundInTransactions()
     c->commit();
     QCOMPARE(count(*other), QByteArray("2"));
     c->setAutoCommit(true);
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
+}
+
+// Writes with bound values in auto-commit stay prepared on the server for the next of their
+// text, a bounded number of them, and go before the connection's own DDL: another session can
+// then drop the table they named.
+void TestFirebirdDriver::keptWrites()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    auto c = connect(params(live));
+    auto other = connect(params(live));
+    const QString t = TestSupport::uniqueName(QStringLiteral("kept")).toUpper();
+    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER)").arg(t));
+    exec(*c, QStringLiteral("INSERT INTO %1 (ID, V) VALUES (1, 0)").arg(t));
+    const QByteArray attachment =
+        firstValue(*c, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    const auto prepared = [&] {
+        return firstValue(*other, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE "
+                                                 "MON$ATTACHMENT_ID = %1 AND MON$SQL_TEXT "
+                                                 "STARTING WITH 'UPDATE'")
+                                      .arg(QString::fromLatin1(attachment)))
+            .toInt();
+    };
+    // Each shape adds its own to V: every write ran once, on whichever statement.
+    constexpr int Shapes = int(FirebirdConnection::MaxKeptStatements) + 4;
+    for (int round = 0; round < 2; ++round)
+        for (int shape = 1; shape <= Shapes; ++shape) {
+            const ExecResult r =
+                c->executeParams(QStringLiteral("UPDATE %1 SET V = V + %2 WHERE ID = ? RETURNING V")
+                                     .arg(t)
+                                     .arg(shape),
+                                 {boundInteger(1)});
+            QCOMPARE(r.rowsAffected, 1);
+        }
+    QVERIFY(!c->transactionActive());
+    QCOMPARE(firstValue(*other, QStringLiteral("SELECT V FROM %1").arg(t)),
+             QByteArray::number(Shapes * (Shapes + 1)));
+    const int kept = prepared();
+    QVERIFY2(kept >= 1 && kept <= int(FirebirdConnection::MaxKeptStatements),
+             qPrintable(QString::number(kept)));
+
+    exec(*c, QStringLiteral("ALTER TABLE %1 ADD W INTEGER").arg(t));
+    QCOMPARE(prepared(), 0);
+    exec(*other, QStringLiteral("DROP TABLE %1").arg(t));
+}
+
+// Posts run off the window's thread while page reads and other posts go on: the writes kept
+// prepared on one connection serve both threads, one at a time, each write run once.
+void TestFirebirdDriver::keptWritesFromTwoThreads()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    auto c = connect(params(live));
+    const QString t = TestSupport::uniqueName(QStringLiteral("kept2")).toUpper();
+    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER, "
+                            "W INTEGER)")
+                 .arg(t));
+    exec(*c, QStringLiteral("INSERT INTO %1 (ID, V, W) VALUES (1, 0, 0)").arg(t));
+    constexpr int Writes = 100;
+    const auto write = [&](const char *column) {
+        c->executeParams(
+            QStringLiteral("UPDATE %1 SET %2 = %2 + 1 WHERE ID = ? RETURNING %2").arg(t, column),
+            {boundInteger(1)});
+    };
+    std::optional<EDatabaseError> failure;
+    std::thread poster([&] {
+        try {
+            for (int i = 0; i < Writes; ++i)
+                write("V");
+        } catch (const EDatabaseError &e) {
+            failure.emplace(e);
+        }
+    });
+    qint64 rowsRead = 0;
+    try {
+        for (int i = 0; i < Writes; ++i) {
+            write("W");
+            std::unique_ptr<DriverCursor> cursor =
+                c->openCursor(QStringLiteral("SELECT V, W FROM %1").arg(t), false);
+            rowsRead += cursor->fetch(0)->rowCount();
+        }
+    } catch (const EDatabaseError &e) {
+        poster.join();
+        QFAIL(qPrintable(e.message()));
+    }
+    poster.join();
+    QCOMPARE(rowsRead, qint64(Writes));
+    QVERIFY2(!failure, failure ? qPrintable(failure->message()) : "");
+    QCOMPARE(firstValue(*c, QStringLiteral("SELECT V || '|' || W FROM %1").arg(t)),
+             QByteArray::number(Writes) + '|' + QByteArray::number(Writes));
     exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
 }
 

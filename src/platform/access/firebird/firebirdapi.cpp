@@ -104,6 +104,36 @@ bool FirebirdConnectionLostCode(ISC_STATUS code)
     }
 }
 
+bool FirebirdMetadataChanged(const ISC_STATUS *status)
+{
+    bool changed = false;
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS kind = *p++;
+        const ISC_STATUS value = *p++;
+        if (kind == isc_arg_gds) {
+            switch (value) {
+            case isc_obj_in_use:
+            case isc_no_meta_update:
+            case isc_dsql_relation_err:
+            case isc_dsql_field_err:
+            case isc_bad_req_handle:
+            case isc_bad_stmt_handle:
+            case isc_req_sync:
+                changed = true;
+                break;
+            case isc_stack_trace:
+                // Raised inside a trigger or procedure: the statement itself ran.
+                return false;
+            default:
+                break;
+            }
+        } else if (kind == isc_arg_cstring) {
+            ++p;
+        }
+    }
+    return changed;
+}
+
 EDatabaseError FirebirdApi::error(const ISC_STATUS *status) const
 {
     QStringList lines;

@@ -65,5 +65,7 @@ struct FirebirdApi {
 qint64 FirebirdInfoInteger(const char *data, int length);
 
 bool FirebirdConnectionLostCode(ISC_STATUS code);
+// The statement was prepared before a change of the objects it names (refused before it ran).
+bool FirebirdMetadataChanged(const ISC_STATUS *status);
 
 } // namespace Access

@@ -232,6 +232,7 @@ void FirebirdConnection::close()
     if (!m_db)
         return;
     settleCursors(false, false);
+    dropKeptStatements();
     ISC_STATUS_ARRAY status;
     // Work not committed by the user is rolled back, never committed behind their back.
     if (m_tr)
@@ -263,6 +264,7 @@ void FirebirdConnection::releaseAfterLoss()
 {
     m_lost = true;
     settleCursors(false, false);
+    dropKeptStatements();
     ISC_STATUS_ARRAY status;
     if (m_tr)
         m_api->rollback_transaction(status, &m_tr);
@@ -408,9 +410,13 @@ ExecResult FirebirdConnection::runStatement(const QString &sql,
     ExecResult result;
     FirebirdStatement::Control control;
     try {
-        FirebirdStatement statement(*this);
-        result = statement.run(sql, params);
-        control = statement.control();
+        if (params && m_autoCommit && !m_explicit) {
+            result = runKept(sql, *params, control);
+        } else {
+            FirebirdStatement statement(*this);
+            result = statement.run(sql, params);
+            control = statement.control();
+        }
     } catch (...) {
         endStatementTransaction(false);
         throw;
@@ -436,6 +442,52 @@ ExecResult FirebirdConnection::runStatement(const QString &sql,
         break;
     }
     return result;
+}
+
+ExecResult FirebirdConnection::runKept(const QString &sql, const std::vector<BoundValue> &params,
+                                       FirebirdStatement::Control &control)
+{
+    const auto found = std::find_if(m_kept.begin(), m_kept.end(),
+                                    [&sql](const KeptStatement &k) { return k.sql == sql; });
+    if (found != m_kept.end()) {
+        m_kept.splice(m_kept.begin(), m_kept, found);
+        const std::shared_ptr<FirebirdStatement> kept = m_kept.front().statement;
+        try {
+            ExecResult result = kept->execute(sql, &params);
+            control = kept->control();
+            return result;
+        } catch (const EDatabaseError &e) {
+            // Refused for a table changed since the prepare (another session's DDL): nothing
+            // of it ran, so it is prepared again, once. Any other failure is the write's.
+            if (e.ConnectionLost || !kept->preparedBeforeChange())
+                throw;
+            std::erase_if(m_kept, [&kept](const KeptStatement &k) { return k.statement == kept; });
+        }
+    }
+    auto statement = std::make_shared<FirebirdStatement>(*this);
+    statement->prepareBound(sql);
+    if (statement->isWrite()) {
+        m_kept.push_front({sql, statement});
+        if (m_kept.size() > MaxKeptStatements)
+            m_kept.pop_back();
+    }
+    ExecResult result = statement->execute(sql, &params);
+    control = statement->control();
+    return result;
+}
+
+void FirebirdConnection::dropKeptStatements()
+{
+    // A run in progress keeps its object (shared), its server statement freed here.
+    for (KeptStatement &k : m_kept)
+        k.statement->free();
+    m_kept.clear();
+}
+
+void FirebirdConnection::forgetKeyFacts(const QString &, const QString &)
+{
+    QMutexLocker lock(&m_lock);
+    dropKeptStatements();
 }
 
 qint64 FirebirdConnection::insertBulk(const QString &sql, const BulkRows &rows)
@@ -613,6 +665,7 @@ void FirebirdConnection::startTransactionStatement(const QString &sql)
 void FirebirdConnection::dropDatabase()
 {
     settleCursors(false, false);
+    dropKeptStatements();
     ISC_STATUS_ARRAY status;
     if (m_tr) {
         m_api->rollback_transaction(status, &m_tr);

@@ -4,11 +4,14 @@
 
 #include "platform/access/driver.h"
 #include "platform/access/firebird/firebirdapi.h"
+#include "platform/access/firebird/firebirdstatement.h"
 #include "platform/access/firebird/firebirdtypes.h"
 #include "platform/access/keyedwrite.h"
 #include "platform/access/sessioncheck.h"
 
 #include <QRecursiveMutex>
+#include <list>
+#include <memory>
 #include <vector>
 
 namespace Access
@@ -79,6 +82,9 @@ public:
     }
     // The count of a change is one more round trip; its RETURNING row comes with it.
     bool countsByReturning() const override { return true; }
+    // A page learns its table anew (opened or refreshed): what was prepared for it may
+    // describe the table as it was.
+    void forgetKeyFacts(const QString &, const QString &) override;
     bool cancel() override;
 
     // Used by the statement runner.
@@ -92,6 +98,11 @@ public:
     [[noreturn]] void fail(const ISC_STATUS *status);
     // The id of the connection's character set (for text blobs written by the driver).
     int connectionCharsetId();
+    // Frees the writes kept prepared: before DDL, which they would hold and outlive.
+    void dropKeptStatements();
+
+    // How many writes stay prepared, the least recently run freed first.
+    static constexpr std::size_t MaxKeptStatements = 16;
 
 private:
     class Cursor;
@@ -102,6 +113,10 @@ private:
 
     // execute() and executeParams(): `params` null for a statement run as written.
     ExecResult runStatement(const QString &sql, const std::vector<BoundValue> *params);
+    // A write with bound values in auto-commit (a data page's post) on a statement kept
+    // prepared by its text: the next of the same text is only executed.
+    ExecResult runKept(const QString &sql, const std::vector<BoundValue> &params,
+                       FirebirdStatement::Control &control);
     void requireOpen() const;
     void ensureTransaction();
     void endStatementTransaction(bool succeeded);
@@ -129,6 +144,12 @@ private:
     // m_db as cancel() reads it, without m_lock.
     std::atomic<isc_db_handle> m_cancelDb{0};
     std::vector<Cursor *> m_cursors;
+    struct KeptStatement {
+        QString sql;
+        // Shared with a run in progress, which a lost attachment must not free under it.
+        std::shared_ptr<FirebirdStatement> statement;
+    };
+    std::list<KeptStatement> m_kept; // the most recently run first
 };
 
 } // namespace Access

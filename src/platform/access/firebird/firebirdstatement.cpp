@@ -188,10 +188,7 @@ std::unique_ptr<StoredResult> FirebirdStatement::fetchRows(qint64 maxRows, size_
 
 FirebirdStatement::~FirebirdStatement()
 {
-    if (m_stmt && *m_conn.db()) {
-        ISC_STATUS_ARRAY status;
-        m_conn.api().dsql_free_statement(status, &m_stmt, DSQL_drop);
-    }
+    free();
 }
 
 FirebirdStatement::Sqlda FirebirdStatement::newSqlda(int count)
@@ -216,7 +213,56 @@ ExecResult FirebirdStatement::run(const QString &sql, const std::vector<BoundVal
         e.NotRun = e.ConnectionLost;
         throw;
     }
-    const int type = statementType();
+    learnType(sql);
+    return execute(sql, values);
+}
+
+void FirebirdStatement::prepareBound(const QString &sql)
+{
+    try {
+        prepare(m_conn.codec().encode(sql));
+    } catch (EDatabaseError &e) {
+        e.NotRun = e.ConnectionLost;
+        throw;
+    }
+    learnType(sql);
+}
+
+bool FirebirdStatement::isWrite() const
+{
+    return m_write;
+}
+
+void FirebirdStatement::learnType(const QString &sql)
+{
+    m_type = statementType();
+    // A change with RETURNING is typed as a procedure's run: its first word tells it.
+    const auto first = [&sql](QLatin1StringView word) {
+        const QStringView text = QStringView(sql).trimmed();
+        return text.startsWith(word, Qt::CaseInsensitive) &&
+               (text.size() == word.size() || !text[word.size()].isLetterOrNumber());
+    };
+    m_write = m_type == isc_info_sql_stmt_insert || m_type == isc_info_sql_stmt_update ||
+              m_type == isc_info_sql_stmt_delete ||
+              (m_type == isc_info_sql_stmt_exec_procedure &&
+               (first(QLatin1StringView("INSERT")) || first(QLatin1StringView("UPDATE")) ||
+                first(QLatin1StringView("DELETE"))));
+}
+
+void FirebirdStatement::free()
+{
+    if (m_stmt && *m_conn.db()) {
+        ISC_STATUS_ARRAY status;
+        m_conn.api().dsql_free_statement(status, &m_stmt, DSQL_drop);
+    }
+    m_stmt = 0;
+}
+
+ExecResult FirebirdStatement::execute(const QString &sql, const std::vector<BoundValue> *values)
+{
+    const int type = m_type;
+    m_control = Control::None;
+    m_staleMetadata = false;
     switch (type) {
     case isc_info_sql_stmt_commit:
         m_control =
@@ -229,6 +275,13 @@ ExecResult FirebirdStatement::run(const QString &sql, const std::vector<BoundVal
     case isc_info_sql_stmt_start_trans:
         m_control = Control::Start;
         return {};
+    case isc_info_sql_stmt_ddl:
+    case isc_info_sql_stmt_exec_procedure:
+        // Statements kept prepared would hold the objects it changes, and describe them as
+        // they were; a block or procedure may change them too (EXECUTE STATEMENT).
+        if (type == isc_info_sql_stmt_ddl || !m_write)
+            m_conn.dropKeptStatements();
+        break;
     default:
         break;
     }
@@ -252,14 +305,15 @@ ExecResult FirebirdStatement::run(const QString &sql, const std::vector<BoundVal
     if (m_out->sqld > 0) {
         // EXECUTE PROCEDURE and DML with RETURNING give one row back.
         allocateOutput();
-        if (api.dsql_execute2(status, m_tr, &m_stmt, SQLDA_VERSION1, m_in.get(), m_out.get()))
+        if (api.dsql_execute2(status, m_tr, &m_stmt, SQLDA_VERSION1, m_in.get(), m_out.get())) {
+            m_staleMetadata = FirebirdMetadataChanged(status);
             m_conn.fail(status);
+        }
         result.rows = fetchAll(true);
         // A change with RETURNING reaches one row at most (more is an error) and gives NULL
         // for every value when it reached none: a value told tells its row without another
         // round trip for the count.
-        if (type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
-            type == isc_info_sql_stmt_delete) {
+        if (m_write) {
             for (int i = 0; i < result.rows->columnCount(); ++i) {
                 if (!result.rows->isNull(0, i)) {
                     result.rowsAffected = 1;
@@ -268,6 +322,7 @@ ExecResult FirebirdStatement::run(const QString &sql, const std::vector<BoundVal
             }
         }
     } else if (api.dsql_execute(status, m_tr, &m_stmt, SQLDA_VERSION1, m_in.get())) {
+        m_staleMetadata = FirebirdMetadataChanged(status);
         m_conn.fail(status);
     }
     result.rowsAffected = rowsAffected(type);

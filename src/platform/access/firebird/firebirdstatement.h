@@ -31,6 +31,16 @@ public:
     // With `values`, the statement's markers take them in order (FirebirdConnection's
     // executeParams); without, texts too long for a literal go as blob parameters.
     ExecResult run(const QString &sql, const std::vector<BoundValue> *values = nullptr);
+    // run() in two steps, so that a statement prepared once runs again with other values: the
+    // text with its own markers, then each run with values for them.
+    void prepareBound(const QString &sql);
+    ExecResult execute(const QString &sql, const std::vector<BoundValue> *values);
+    // An INSERT, UPDATE or DELETE: one that can be kept prepared across transactions.
+    bool isWrite() const;
+    // The last execute() failed for a change of the objects it names since its prepare.
+    bool preparedBeforeChange() const { return m_staleMetadata; }
+    // Frees the server's statement now (before the attachment ends); nothing runs after.
+    void free();
     // Prepares and, for a query, opens its cursor; false (nothing run) for other statements.
     bool openQuery(const QString &sql);
     // The next rows of an open query: at most `maxRows` (0: all) and no more once they hold
@@ -74,6 +84,8 @@ private:
     QByteArray extractLongLiterals(const QString &sql);
     void prepare(const QByteArray &text);
     int statementType();
+    // The statement's type, and whether it changes rows (INSERT, UPDATE, DELETE).
+    void learnType(const QString &sql);
     void bindParams();
     // Describes the input markers, which must be one per value, and binds each value.
     void bindValues(const std::vector<BoundValue> &values);
@@ -125,6 +137,9 @@ private:
     QHash<QByteArray, ISC_ARRAY_DESC> m_arrays;
     QHash<QByteArray, qint64> m_arrayCharsets;
     Control m_control = Control::None;
+    int m_type = 0;
+    bool m_write = false;
+    bool m_staleMetadata = false;
 };
 
 } // namespace Access
