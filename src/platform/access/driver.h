@@ -68,6 +68,12 @@ enum class FloatPrecision {
     Shown   // shown with fewer digits than it holds (MySQL's FLOAT): the values that show so
 };
 
+// Room for a cell that a result writes out at each read (a packed number or date).
+struct CellScratch {
+    char bytes[256];
+    QByteArray held; // a longer one
+};
+
 // A whole result held by the driver; rows are read in any order after execute() returned,
 // without touching the session again.
 class DriverResult
@@ -80,6 +86,17 @@ public:
     virtual bool isNull(qint64 row, int column) const = 0;
     // May share memory with the result (QByteArray::fromRawData): valid while the result lives.
     virtual QByteArray value(qint64 row, int column) const = 0;
+    // A cell for a reader that takes its bytes at once (a field's text), without a copy: false
+    // for NULL, else `bytes` as value() gives them, pointing into the result or into `scratch`
+    // (valid until the next read with it).
+    virtual bool readCell(qint64 row, int column, CellScratch &scratch, QByteArrayView &bytes) const
+    {
+        if (isNull(row, column))
+            return false;
+        scratch.held = value(row, column);
+        bytes = scratch.held;
+        return true;
+    }
     // The memory the rows take, about; -1 when the result cannot tell.
     virtual qint64 memoryBytes() const { return -1; }
     // The value's own storage class (SQLite's SQLITE_INTEGER ...), where the rows keep one per

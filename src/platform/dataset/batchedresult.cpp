@@ -123,8 +123,9 @@ const Access::RowStore &TBatchedResult::loaded(const Batch &batch) const
     for (const Loaded &l : m_cache)
         total += l.rows.memoryBytes();
     while (!m_cache.empty() && (m_cache.size() >= CachedBlocks || total > CachedBytes)) {
-        auto lru = std::min_element(m_cache.begin(), m_cache.end(),
-                                    [](const Loaded &a, const Loaded &b) { return a.used < b.used; });
+        auto lru =
+            std::min_element(m_cache.begin(), m_cache.end(),
+                             [](const Loaded &a, const Loaded &b) { return a.used < b.used; });
         total -= lru->rows.memoryBytes();
         m_cache.erase(lru);
     }
@@ -153,6 +154,15 @@ QByteArray TBatchedResult::value(qint64 row, int column) const
     std::lock_guard guard(m_cacheLock);
     const QByteArray cell = loaded(*b).value(row - b->start, column);
     return QByteArray(cell.constData(), cell.size());
+}
+
+bool TBatchedResult::readCell(qint64 row, int column, Access::CellScratch &scratch,
+                              QByteArrayView &bytes) const
+{
+    const Batch *b = find(row);
+    if (b && b->rows)
+        return b->rows->readCell(row - b->start, column, scratch, bytes);
+    return DriverResult::readCell(row, column, scratch, bytes);
 }
 
 int TBatchedResult::storageClass(qint64 row, int column) const

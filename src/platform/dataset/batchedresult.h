@@ -37,6 +37,8 @@ public:
     // Rows read back from the file are copied out, so a value never points into a block that
     // a later read may release.
     QByteArray value(qint64 row, int column) const override;
+    bool readCell(qint64 row, int column, Access::CellScratch &scratch,
+                  QByteArrayView &bytes) const override;
     qint64 memoryBytes() const override;
     // The value's own storage class where the batches keep one (SQLite), as
     // Access::SQLiteResult tells it; also for rows moved to the file. 0 where none is kept.
@@ -49,7 +51,7 @@ private:
     struct Batch {
         qint64 start = 0;
         qint64 count = 0;
-        qint64 bytes = 0;                          // memory while held
+        qint64 bytes = 0;                           // memory while held
         std::unique_ptr<Access::DriverResult> rows; // null once in the file
         Access::RowSpillFile::Block block;
         // A SQLite batch in the file: its storage classes, a byte per cell (the file keeps

@@ -480,6 +480,19 @@ TCell TDataSet::CurrentCell(int field) const
     return cellByKey(keyAt(m_pos), field);
 }
 
+bool TDataSet::CurrentStoredCell(int field, Access::CellScratch &scratch, QByteArrayView &bytes,
+                                 bool &null) const
+{
+    if (m_state != dsBrowse || !m_base || field < 0 || field >= m_baseColumns ||
+        m_pos >= postedCount())
+        return false;
+    const qint64 key = keyAt(m_pos);
+    if (key < 0 || (!m_store.edited.isEmpty() && m_store.edited.contains(key)))
+        return false;
+    null = !m_base->readCell(key, field, scratch, bytes);
+    return true;
+}
+
 bool TDataSet::KeepsStorageClasses() const
 {
     return m_base && m_base->keepsStorageClasses();

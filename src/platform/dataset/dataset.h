@@ -185,6 +185,11 @@ public:
 
     // The current record's value (the edit buffer while editing); used by TField.
     TCell CurrentCell(int field) const;
+    // The current record's cell read in place where the record is a row as the result holds
+    // it (browsing, not edited), as Access::DriverResult::readCell reads it: true with `null`
+    // and `bytes` set; false where the cell is only read through CurrentCell.
+    bool CurrentStoredCell(int field, Access::CellScratch &scratch, QByteArrayView &bytes,
+                           bool &null) const;
     void SetCurrentCell(int field, TCell cell);
     // The rows read keep a storage class per value (SQLite, whose columns keep any value).
     bool KeepsStorageClasses() const;

@@ -347,6 +347,14 @@ QDateTime TField::dateTimeOf(const TCell &c) const
 
 QString TField::AsString() const
 {
+    // A stored row's cell is read where it lies, with no copy on the way to its text.
+    if (m_def.DataType != ftBoolean) {
+        Access::CellScratch scratch;
+        QByteArrayView bytes;
+        bool null = true;
+        if (m_dataSet->CurrentStoredCell(m_index, scratch, bytes, null))
+            return null ? QString() : TextFromUtf8(bytes);
+    }
     return TextOf(cell());
 }
 

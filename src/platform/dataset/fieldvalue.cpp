@@ -476,7 +476,7 @@ void DecodeBlocks(const uchar *&src, const uchar *end, char16_t *&dst)
 
 } // namespace
 
-QString TextFromUtf8(const QByteArray &bytes)
+QString TextFromUtf8(QByteArrayView bytes)
 {
     const auto *src = reinterpret_cast<const uchar *>(bytes.constData());
     const uchar *const end = src + bytes.size();

@@ -71,7 +71,7 @@ QString FormatFloat(const QString &format, double value);
 // U+FFFD) but for a leading U+FEFF, which is the value's own character: a byte-order mark is
 // dropped only at the start of a file. Binary values, mostly bad bytes, go through without Qt's
 // per-byte slow path.
-QString TextFromUtf8(const QByteArray &bytes);
+QString TextFromUtf8(QByteArrayView bytes);
 
 // The zero date-time of the program (1899-12-30 00:00), also the date of time-only values.
 QDate ZeroDate();

@@ -120,6 +120,12 @@ bool IsBytes(enum_field_types type)
 // At least `width` digits of `v`, zeros in front.
 char *PutDigits(char *out, unsigned long long v, int width)
 {
+    // Most of a date's and time's fields: two digits.
+    if (v < 100 && width == 2) {
+        out[0] = char('0' + v / 10);
+        out[1] = char('0' + v % 10);
+        return out + 2;
+    }
     char digits[24];
     const int n = int(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
     for (int i = n; i < width; ++i)
@@ -231,10 +237,12 @@ size_t MySQLPackTemporal(const MYSQL_TIME &t, enum_field_types type, unsigned de
     return MySQLPackInteger((long long)v, true, out);
 }
 
-QByteArray MySQLPackedText(const MySQLPackedColumn &column, const char *data, size_t length)
+QByteArrayView MySQLPackedView(const MySQLPackedColumn &column, const char *data, size_t length,
+                               CellScratch &scratch)
 {
     using Kind = MySQLPackedColumn::Kind;
-    char text[MySQLPackedMax + 80];
+    static_assert(sizeof scratch.bytes >= MySQLPackedMax);
+    char *const text = scratch.bytes;
     switch (column.kind) {
     case Kind::Integer: {
         quint64 v = LoadBytes(data, length);
@@ -247,26 +255,28 @@ QByteArray MySQLPackedText(const MySQLPackedColumn &column, const char *data, si
             *end++ = '-';
             end = PutDigits(end, 0ull - v, 0);
         }
-        return QByteArray(text, end - text);
+        return QByteArrayView(text, end - text);
     }
     case Kind::Single: {
         // Kept as its text where that is shorter.
         if (length != sizeof(float))
-            return QByteArray::fromRawData(data, qsizetype(length));
+            return QByteArrayView(data, qsizetype(length));
         float f = 0;
         std::memcpy(&f, data, sizeof f);
-        return MySQLSingleText(f);
+        scratch.held = MySQLSingleText(f);
+        return scratch.held;
     }
     case Kind::Double: {
         if (length != sizeof(double))
-            return QByteArray::fromRawData(data, qsizetype(length));
+            return QByteArrayView(data, qsizetype(length));
         double d = 0;
         std::memcpy(&d, data, sizeof d);
-        return MySQLDoubleText(d, column.decimals);
+        scratch.held = MySQLDoubleText(d, column.decimals);
+        return scratch.held;
     }
     case Kind::Temporal: {
         if (length > 8)
-            return QByteArray::fromRawData(data + 1, qsizetype(length - 1));
+            return QByteArrayView(data + 1, qsizetype(length - 1));
         quint64 v = LoadBytes(data, length);
         MYSQL_TIME t;
         std::memset(&t, 0, sizeof t);
@@ -302,12 +312,23 @@ QByteArray MySQLPackedText(const MySQLPackedColumn &column, const char *data, si
                 t.year = unsigned(v / 13);
             }
         }
-        return QByteArray(text, qsizetype(TemporalText(t, column.type, column.decimals, text)));
+        return QByteArrayView(text, qsizetype(TemporalText(t, column.type, column.decimals, text)));
     }
     case Kind::None:
         break;
     }
-    return QByteArray(data, qsizetype(length));
+    return QByteArrayView(data, qsizetype(length));
+}
+
+QByteArray MySQLPackedText(const MySQLPackedColumn &column, const char *data, size_t length)
+{
+    CellScratch scratch;
+    const QByteArrayView text = MySQLPackedView(column, data, length, scratch);
+    if (text.data() == scratch.bytes)
+        return text.toByteArray();
+    if (!scratch.held.isNull())
+        return scratch.held;
+    return QByteArray::fromRawData(text.data(), text.size());
 }
 
 QByteArray MySQLDoubleText(double value, unsigned decimals)

@@ -217,16 +217,32 @@ bool MySQLResult::isNull(qint64 row, int column) const
 
 QByteArray MySQLResult::value(qint64 row, int column) const
 {
+    CellScratch scratch;
+    QByteArrayView bytes;
+    if (!readCell(row, column, scratch, bytes))
+        return {};
+    if (bytes.data() == scratch.bytes)
+        return bytes.toByteArray();
+    if (!scratch.held.isNull())
+        return scratch.held;
+    return QByteArray::fromRawData(bytes.data(), bytes.size());
+}
+
+bool MySQLResult::readCell(qint64 row, int column, CellScratch &scratch,
+                           QByteArrayView &bytes) const
+{
     const char *p = m_rows[size_t(row)];
     const auto *ends = reinterpret_cast<const quint32 *>(p);
     const quint32 end = ends[column];
     if (end & NullBit)
-        return {};
+        return false;
     const quint32 begin = column > 0 ? ends[column - 1] & ~NullBit : 0;
     const char *cell = p + sizeof(quint32) * size_t(m_columnCount) + begin;
     if (!m_packed.empty() && m_packed[size_t(column)].kind != MySQLPackedColumn::Kind::None)
-        return MySQLPackedText(m_packed[size_t(column)], cell, end - begin);
-    return QByteArray::fromRawData(cell, qsizetype(end - begin));
+        bytes = MySQLPackedView(m_packed[size_t(column)], cell, end - begin, scratch);
+    else
+        bytes = QByteArrayView(cell, qsizetype(end - begin));
+    return true;
 }
 
 char *MySQLResult::allocate(size_t bytes)

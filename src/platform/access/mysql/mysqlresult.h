@@ -39,6 +39,9 @@ size_t MySQLPackTemporal(const MYSQL_TIME &t, enum_field_types type, unsigned de
 // The text protocol's text of a packed value; may share memory with `data`. A FLOAT or DOUBLE
 // is packed only where its text is no shorter than its bits; else it is kept as its text.
 QByteArray MySQLPackedText(const MySQLPackedColumn &column, const char *data, size_t length);
+// The same text without a copy: written into `scratch`, or pointing into `data`.
+QByteArrayView MySQLPackedView(const MySQLPackedColumn &column, const char *data, size_t length,
+                               CellScratch &scratch);
 
 // A whole result set copied from the wire into a compact store: each row is one piece of
 // memory holding the end offset of every cell (the top bit marks NULL) and then the cells'
@@ -60,6 +63,8 @@ public:
     qint64 rowCount() const override { return qint64(m_rows.size()); }
     bool isNull(qint64 row, int column) const override;
     QByteArray value(qint64 row, int column) const override;
+    bool readCell(qint64 row, int column, CellScratch &scratch,
+                  QByteArrayView &bytes) const override;
 
     // Bytes of memory the rows take.
     size_t storedBytes() const { return m_allocated; }
@@ -67,13 +72,47 @@ public:
     size_t rowBytes() const { return m_rowBytes; }
     qint64 memoryBytes() const override
     {
-        return qint64(m_allocated + m_rows.capacity() * sizeof(const char *));
+        return qint64(m_allocated + m_rows.bytes());
     }
 
     // Copies one row as mysql_fetch_row and mysql_fetch_lengths give it.
     void appendRow(const MYSQL_ROW row, const unsigned long *lengths, MySQLCharset &charset);
 
 private:
+    // Where each row starts, in chunks, so that a growing result never copies the index.
+    class RowIndex
+    {
+    public:
+        void push_back(const char *row)
+        {
+            if (m_chunks.empty() || m_chunks.back().size() == Chunk) {
+                m_chunks.emplace_back();
+                // The first chunk grows with the result, so small results stay small.
+                if (m_chunks.size() > 1)
+                    m_chunks.back().reserve(Chunk);
+            }
+            m_chunks.back().push_back(row);
+            ++m_size;
+        }
+        const char *operator[](size_t index) const
+        {
+            return m_chunks[index >> Shift][index & (Chunk - 1)];
+        }
+        size_t size() const { return m_size; }
+        size_t bytes() const
+        {
+            return m_chunks.empty() ? 0
+                                    : (m_chunks.front().capacity() + (m_chunks.size() - 1) * Chunk) *
+                                          sizeof(const char *);
+        }
+
+    private:
+        static constexpr unsigned Shift = 13;
+        static constexpr size_t Chunk = size_t(1) << Shift;
+        std::vector<std::vector<const char *>> m_chunks;
+        size_t m_size = 0;
+    };
+
     enum class CellKind : quint8 { Raw, Text, Bit };
     static constexpr quint32 NullBit = 0x80000000u;
 
@@ -86,7 +125,7 @@ private:
     std::vector<MySQLPackedColumn> m_packed;
     bool m_convertText = false;
     bool m_converting = false;
-    std::vector<const char *> m_rows;
+    RowIndex m_rows;
     RowBlocks m_blocks;
     char *m_free = nullptr;
     size_t m_freeSize = 0;
