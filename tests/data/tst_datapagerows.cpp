@@ -255,6 +255,12 @@ void TestDataPageRows::writeAfterTableChanged_data()
     QTest::newRow("type widened elsewhere, refreshed")
         << "ALTER TABLE %1 ALTER name TYPE varchar(40) character set utf8" << true << true
         << QStringList{"name=" + wide} << "id, name" << QStringList{"1|warm", "2|" + wide};
+    QTest::newRow("type widened elsewhere, not refreshed")
+        << "ALTER TABLE %1 ALTER name TYPE varchar(40) character set utf8" << true << false
+        << QStringList{"name=" + wide} << "id, name" << QStringList{"1|warm", "2|" + wide};
+    QTest::newRow("integer widened elsewhere, not refreshed")
+        << "ALTER TABLE %1 ALTER n TYPE bigint" << true << false << QStringList{"n=5000000000"}
+        << "id, n" << QStringList{"1|1", "2|5000000000"};
     QTest::newRow("integer widened here, refreshed")
         << "ALTER TABLE %1 ALTER n TYPE bigint" << false << true << QStringList{"n=5000000000"}
         << "id, n" << QStringList{"1|1", "2|5000000000"};
@@ -270,7 +276,7 @@ void TestDataPageRows::writeAfterTableChanged_data()
 }
 
 // Firebird keeps a keyed post's statement prepared for the next of its shape: after the
-// table's columns change (through the page's session, or another one and a Refresh), the
+// table's columns change (through the page's session, or another one, refreshed or not), the
 // next post writes what was typed into the table as it now is.
 void TestDataPageRows::writeAfterTableChanged()
 {

@@ -119,6 +119,10 @@ bool FirebirdMetadataChanged(const ISC_STATUS *status)
             case isc_bad_req_handle:
             case isc_bad_stmt_handle:
             case isc_req_sync:
+            // A value that no longer fits the parameter as prepared: the column may have been
+            // widened or retyped by another session since. A fresh prepare tells.
+            case isc_arith_except:
+            case isc_convert_error:
                 changed = true;
                 break;
             case isc_stack_trace:
