@@ -11,6 +11,7 @@
 #include "core/appconfig.h"
 #include "core/basequery.h"
 #include "core/helpers.h"
+#include "core/mconnection.h"
 #include "core/mquery.h"
 #include "data/dataformfrm.h"
 #include "platform/dataset/datalink.h"
@@ -190,6 +191,8 @@ TDataSetFrame::~TDataSetFrame()
     DataSource->SetDataSet(nullptr);
     DataSet.reset();
     delete DataSource;
+    if (Connection)
+        Connection->ReleaseKeptWritesLater();
 }
 
 void TDataSetFrame::CreateComponents()

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void refreshWithOtherColumns();
     void writeAfterTableChanged_data();
     void writeAfterTableChanged();
+    void closedPageLeavesTableFree();
     void partitionsAndChildren_data();
     void partitionsAndChildren();
     void rowMovedByVacuum_data();
@@ -315,6 +316,39 @@ void TestDataPageRows::writeAfterTableChanged()
     QCOMPARE(Edit(*frame, typed), QStringList());
     QCOMPARE(queryRows(*other, QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(columns, table)),
              stored);
+}
+
+// A write kept prepared holds its table against another session's DROP: closing the page
+// frees it on the server, also while the page's connection then stays idle.
+void TestDataPageRows::closedPageLeavesTableFree()
+{
+    TempFolder folder;
+    const QString kind = QStringLiteral("firebird");
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dpfree"));
+    Run(*conn,
+        {"CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, name varchar(20) character set utf8)",
+         "INSERT INTO %1 (id, name) VALUES (1, 'r1')",
+         "INSERT INTO %1 (id, name) VALUES (2, 'r2')"},
+        table);
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
+    std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
+    QVERIFY(other);
+    {
+        std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+        frame->show();
+        QVERIFY(frame->OpenData(1));
+        for (int id : {1, 2}) {
+            QVERIFY(Locate(*frame, QStringLiteral("id"), id));
+            QCOMPARE(Edit(*frame, {QStringLiteral("name=kept")}), QStringList());
+        }
+    }
+    // The other session waits for the table as long as its lock wait allows, then fails.
+    Run(*other, {"DROP TABLE %1"}, table);
+    QCOMPARE(queryRows(*other, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                              "RDB$RELATION_NAME = '%1'")
+                                   .arg(table)),
+             QStringList{QStringLiteral("0")});
 }
 
 void TestDataPageRows::partitionsAndChildren_data()

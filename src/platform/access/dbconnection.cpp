@@ -1,4 +1,5 @@
 #include "platform/access/dbconnection.h"
+#include "platform/access/keyedwrite.h"
 #include "resources/uistrings.h"
 #include "resources/uistringsextra.h"
 
@@ -22,6 +23,8 @@ struct TDBConnection::TShared {
     QStringList uses; // the owners of the TSessionUse alive, in their order
     std::mutex releaseLock;
     int releasing = 0;
+    // Counts the drivers replaced (under lock): a release for one replaced meanwhile is void.
+    std::atomic<quint64> driverGeneration{0};
     // The driver the releases still free their cursors on, once the connection is gone; closed
     // when the last of them is done.
     std::unique_ptr<Access::DriverConnection> leftDriver;
@@ -138,6 +141,7 @@ Access::DriverConnection &TDBConnection::driver() const
         if (m_driver && m_driver->isOpen())
             throw EDatabaseError(QStringLiteral("The protocol cannot change while connected"));
         m_cancelTarget = nullptr;
+        ++m_shared->driverGeneration;
         m_driver = Access::CreateDriverConnection(m_protocol);
         m_driverProtocol = m_protocol;
         m_cancelTarget = m_driver.get();
@@ -188,6 +192,7 @@ void TDBConnection::AdoptSession(std::unique_ptr<Access::DriverConnection> Sessi
         return;
     }
     m_cancelTarget = nullptr;
+    ++m_shared->driverGeneration;
     m_driver = std::move(Session);
     m_driverProtocol = m_protocol;
     m_cancelTarget = m_driver.get();
@@ -548,6 +553,32 @@ void TDBConnection::ReleaseLater(const QString &Owner, std::function<void()> Rel
         }
         Release = nullptr;
         use.Release();
+        std::lock_guard<std::mutex> guard(shared->releaseLock);
+        --shared->releasing;
+    }).detach();
+}
+
+void TDBConnection::ReleaseKeptWritesLater()
+{
+    Access::DriverConnection *driver = m_driver.get();
+    if (!driver || !Access::KeepsWrites(*driver))
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_shared->releaseLock);
+        ++m_shared->releasing;
+    }
+    // As a release, but marking no use: the window's next statement waits the moment it
+    // takes instead of being told the session is busy. The driver outlives it: a connection
+    // destroyed meanwhile leaves it to `shared` until the last release is done; one replaced
+    // meanwhile took its statements along.
+    std::thread([shared = m_shared, driver, generation = m_shared->driverGeneration.load()] {
+        try {
+            std::lock_guard lock(shared->lock);
+            if (shared->driverGeneration == generation)
+                Access::ReleaseKeptWrites(*driver);
+        } catch (...) {
+            // A session lost meanwhile took the statements with it.
+        }
         std::lock_guard<std::mutex> guard(shared->releaseLock);
         --shared->releasing;
     }).detach();

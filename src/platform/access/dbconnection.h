@@ -175,6 +175,9 @@ public:
     // main thread never waits for the session to free a cursor; the connection is not
     // destroyed before it has run. It uses the session for Owner (a page's caption) meanwhile.
     void ReleaseLater(const QString &Owner, std::function<void()> Release);
+    // A page closed: the statements the driver keeps prepared for writes, which hold their
+    // tables against another session's DROP, are freed on the server, off this thread.
+    void ReleaseKeptWritesLater();
     // The driver, for calls not offered above; use it under SessionLock(). Null before the
     // first connect or quoting call.
     Access::DriverConnection *Driver() const { return m_driver.get(); }

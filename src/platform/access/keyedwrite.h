@@ -36,6 +36,10 @@ public:
     // alone costs one more round trip (Firebird): a DELETE that cannot reach a second row
     // takes RETURNING for it.
     virtual bool countsByReturning() const { return false; }
+    // Statements kept prepared for later writes hold their tables against another session's
+    // DROP (Firebird): whether any are kept, and freeing them all, on the server at once.
+    virtual bool keepsWrites() const { return false; }
+    virtual void releaseKeptWrites() {}
 
 protected:
     ~KeyedWrite() = default;
@@ -62,6 +66,16 @@ inline void ForgetKeyFacts(DriverConnection &Driver, const QString &Schema, cons
 {
     if (auto *keyed = dynamic_cast<KeyedWrite *>(&Driver))
         keyed->forgetKeyFacts(Schema, Table);
+}
+inline bool KeepsWrites(const DriverConnection &Driver)
+{
+    const auto *keyed = dynamic_cast<const KeyedWrite *>(&Driver);
+    return keyed && keyed->keepsWrites();
+}
+inline void ReleaseKeptWrites(DriverConnection &Driver)
+{
+    if (auto *keyed = dynamic_cast<KeyedWrite *>(&Driver))
+        keyed->releaseKeptWrites();
 }
 inline KeyedWrite::JoinedRead UpdateThenRead(const DriverConnection &Driver)
 {

@@ -468,6 +468,7 @@ ExecResult FirebirdConnection::runKept(const QString &sql, const std::vector<Bou
     statement->prepareBound(sql);
     if (statement->isWrite()) {
         m_kept.push_front({sql, statement});
+        m_keepsWrites = true;
         if (m_kept.size() > MaxKeptStatements)
             m_kept.pop_back();
     }
@@ -482,6 +483,22 @@ void FirebirdConnection::dropKeptStatements()
     for (KeptStatement &k : m_kept)
         k.statement->free();
     m_kept.clear();
+    m_keepsWrites = false;
+}
+
+void FirebirdConnection::releaseKeptWrites()
+{
+    QMutexLocker lock(&m_lock);
+    if (m_kept.empty() || !m_db || m_lost)
+        return;
+    dropKeptStatements();
+    // The client sends a statement's free with the next request: one goes now, so that the
+    // tables are free at once, also while this connection stays idle.
+    if (m_api->ping) {
+        ISC_STATUS_ARRAY status;
+        if (m_api->ping(status, &m_db) && m_api->error(status).ConnectionLost)
+            releaseAfterLoss();
+    }
 }
 
 void FirebirdConnection::forgetKeyFacts(const QString &, const QString &)

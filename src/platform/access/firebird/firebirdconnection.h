@@ -85,6 +85,9 @@ public:
     // A page learns its table anew (opened or refreshed): what was prepared for it may
     // describe the table as it was.
     void forgetKeyFacts(const QString &, const QString &) override;
+    bool keepsWrites() const override { return m_keepsWrites; }
+    // A page closed: its writes kept prepared would hold its table until the connection's end.
+    void releaseKeptWrites() override;
     bool cancel() override;
 
     // Used by the statement runner.
@@ -149,7 +152,8 @@ private:
         // Shared with a run in progress, which a lost attachment must not free under it.
         std::shared_ptr<FirebirdStatement> statement;
     };
-    std::list<KeptStatement> m_kept; // the most recently run first
+    std::list<KeptStatement> m_kept;        // the most recently run first
+    std::atomic<bool> m_keepsWrites{false}; // m_kept as keepsWrites() reads it, without m_lock
 };
 
 } // namespace Access
