@@ -103,6 +103,12 @@ void TestMySQLFieldRead::valuesReadThroughFields_data()
         QStringLiteral("日本語"), QStringLiteral("日本語"), ftString);
     row("text utf8mb4", "TEXT CHARACTER SET utf8mb4", QStringLiteral("'é 😀\\n'"),
         QStringLiteral("é 😀\n"), QStringLiteral("é 😀\n"), ftMemo);
+    // Line ends, a lone CR, U+2028, a no-break space, a control character and a 4-byte
+    // character filling the column's last place.
+    row("varchar line ends at its length", "VARCHAR(12) CHARACTER SET utf8mb4",
+        QStringLiteral("X'610D0A620D63E280A864C2A065F09F988001'"),
+        QStringLiteral("a\r\nb\rc\u2028d\u00A0e\U0001F600\x01"),
+        QStringLiteral("a\r\nb\rc\u2028d\u00A0e\U0001F600\x01"), ftString);
     // A leading U+FEFF is the value's own character.
     row("text byte-order mark", "TEXT", QStringLiteral("X'EFBBBF41'"), QStringLiteral("\uFEFFA"),
         QStringLiteral("\uFEFFA"), ftMemo);
