@@ -1463,6 +1463,13 @@ void TestMySQLDriver::packedValuesReadExactly_data()
          "72057594037927936"});
     row("int zerofill", "INT(8) ZEROFILL", {"0", "42", "4294967295"}, {}, false);
     row("bigint zerofill", "BIGINT(25) UNSIGNED ZEROFILL", {"0", "18446744073709551615"});
+    // Padded to any display width the server takes; a value wider than its width stays whole.
+    row("int(100) zerofill", "INT(100) ZEROFILL", {"0", "42", "4294967295"}, {}, false);
+    row("bigint(255) zerofill", "BIGINT(255) ZEROFILL", {"0", "18446744073709551615"});
+    row("int(5) zerofill past its width", "INT(5) ZEROFILL", {"1234567", "4294967295", "7"}, {},
+        false);
+    row("double(100,2) zerofill", "DOUBLE(100,2) ZEROFILL", {"0", "1.5", "123456789.25"}, {},
+        false);
     row("year", "YEAR", {"0", "1901", "2155"}, {}, false);
     row("date", "DATE",
         {"'0000-00-00'", "'1000-01-01'", "'9999-12-31'", "'2024-02-29'", "'2001-00-00'"});

@@ -57,6 +57,8 @@ void TestMySQLFieldRead::valuesReadThroughFields_data()
     row("int", "INT", "-2147483648", "-2147483648", int(-2147483647 - 1), ftInteger);
     // ZEROFILL makes the column unsigned.
     row("int zerofill", "INT(8) ZEROFILL", "42", "00000042", qint64(42), ftLargeint);
+    row("int zerofill widest", "INT(255) ZEROFILL", "42", QString(253, u'0') + QStringLiteral("42"),
+        qint64(42), ftLargeint);
     row("int unsigned", "INT UNSIGNED", "4294967295", "4294967295", qint64(4294967295), ftLargeint);
     row("bigint", "BIGINT", "-9223372036854775808", "-9223372036854775808",
         std::numeric_limits<qint64>::min(), ftLargeint);

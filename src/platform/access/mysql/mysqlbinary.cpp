@@ -241,7 +241,7 @@ QByteArrayView MySQLPackedView(const MySQLPackedColumn &column, const char *data
                                CellScratch &scratch)
 {
     using Kind = MySQLPackedColumn::Kind;
-    static_assert(sizeof scratch.bytes >= MySQLPackedMax);
+    static_assert(sizeof scratch.bytes >= std::max(MySQLPackedMax, MySQLZeroFillMax));
     char *const text = scratch.bytes;
     switch (column.kind) {
     case Kind::Integer: {
@@ -575,7 +575,8 @@ bool MySQLBinaryRows::describe(const MYSQL_FIELD *fields, unsigned count, bool e
         if (IsInteger(f.type)) {
             c.kind = Kind::Integer;
             c.isUnsigned = f.flags & UNSIGNED_FLAG;
-            c.zeroFill = zeroFill ? unsigned(std::min<unsigned long>(f.length, 64)) : 0;
+            c.zeroFill =
+                zeroFill ? unsigned(std::min<unsigned long>(f.length, MySQLZeroFillMax)) : 0;
             b.buffer_type = MYSQL_TYPE_LONGLONG;
             b.buffer = &c.value.integer;
             b.is_unsigned = c.isUnsigned;

@@ -12,6 +12,7 @@
 #include "platform/access/mysql/mysqlresult.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -92,7 +93,8 @@ private:
         my_bool error = 0;
         unsigned long length = 0;
         char bytes[256];
-        char rendered[MySQLPackedMax]; // a packed integer or date and time
+        // A packed integer or date and time, or an integer's digits padded to its width.
+        char rendered[std::max(MySQLPackedMax, MySQLZeroFillMax)];
         QByteArray text;
     };
 

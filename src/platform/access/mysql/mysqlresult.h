@@ -34,6 +34,8 @@ struct MySQLPackedColumn {
 // The packed forms, written into `out` (at least MySQLPackedMax bytes); their lengths. A date
 // or time whose fields lie outside their ranges is kept as its text after a marker byte.
 constexpr size_t MySQLPackedMax = 96;
+// The widest display width an integer column takes, which ZEROFILL pads its values to.
+constexpr size_t MySQLZeroFillMax = 255;
 size_t MySQLPackInteger(long long value, bool isUnsigned, char *out);
 size_t MySQLPackTemporal(const MYSQL_TIME &t, enum_field_types type, unsigned decimals, char *out);
 // The text protocol's text of a packed value; may share memory with `data`. A FLOAT or DOUBLE
