@@ -1,8 +1,8 @@
 // A data page's posts after its table or its session changed under it between two posts: a
 // column added, dropped or renamed by another session, DISCARD ALL or DEALLOCATE ALL sent by the
-// user, a search_path that finds a table of the same name first, a reconnect. Each post writes
-// the page's row of the page's table, or is refused and writes nothing; read back by a second
-// session.
+// user, a search_path that finds a table of the same name first (a session lost between two
+// posts is tst_datasetlive's). Each post writes the page's row of the page's table, or is
+// refused and writes nothing; read back by a second session.
 #include "support/datapage.h"
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
@@ -83,8 +83,6 @@ void TestDataPageSessionChange::postsAfterChange_data()
         QTest::addRow("%s column added", kind) << k << QStringLiteral("added") << true;
         QTest::addRow("%s column dropped", kind) << k << QStringLiteral("dropped") << false;
         QTest::addRow("%s column renamed", kind) << k << QStringLiteral("renamed") << false;
-        if (k != u"sqlite")
-            QTest::addRow("%s reconnect", kind) << k << QStringLiteral("reconnect") << true;
     }
     const QString pg = QStringLiteral("postgresql");
     QTest::newRow("postgresql DISCARD ALL") << pg << QStringLiteral("DISCARD ALL") << true;
@@ -135,10 +133,7 @@ void TestDataPageSessionChange::postsAfterChange()
     QVERIFY2(Posted(*frame, texts), qPrintable(texts.join(u'\n')));
     QCOMPARE(rows(qualified).value(0), QStringLiteral("1|first"));
 
-    if (change == u"reconnect") {
-        conn->Disconnect();
-        conn->Connect();
-    } else if (change == u"search_path") {
+    if (change == u"search_path") {
         second->ExecuteSQL(QStringLiteral("CREATE SCHEMA ") + shadow);
         second->ExecuteSQL(
             QStringLiteral("CREATE TABLE %1.%2 (id integer NOT NULL PRIMARY KEY, name %3, "
@@ -147,7 +142,15 @@ void TestDataPageSessionChange::postsAfterChange()
         fill(shadow + u'.' + table);
         conn->ExecuteSQL(QStringLiteral("SET search_path = %1, public").arg(shadow));
     } else if (const QString alter = Alter(kind, change, table); !alter.isEmpty()) {
-        second->ExecuteSQL(alter);
+        try {
+            second->ExecuteSQL(alter);
+        } catch (const EDatabaseError &e) {
+            // Firebird refuses to change a table that the page's prepared writes hold: the
+            // table stays as it was, and the posts must go through.
+            if (kind != u"firebird")
+                QFAIL(qPrintable(e.message()));
+            mustPost = true;
+        }
     } else {
         conn->ExecuteSQL(change); // the user's own statement on the page's session
     }
