@@ -81,6 +81,9 @@ void TestDataPageSessionChange::postsAfterChange_data()
     for (const char *kind : {"postgresql", "mysql", "sqlite", "firebird"}) {
         const QString k = QString::fromLatin1(kind);
         QTest::addRow("%s column added", kind) << k << QStringLiteral("added") << true;
+        // SQLCipher 3.4's SQLite neither drops nor renames a column.
+        if (k == u"sqlite")
+            continue;
         QTest::addRow("%s column dropped", kind) << k << QStringLiteral("dropped") << false;
         QTest::addRow("%s column renamed", kind) << k << QStringLiteral("renamed") << false;
     }
