@@ -1151,11 +1151,13 @@ void TDBQuery::takeStoredRow(const Access::DriverResult &Rows, TRecordValues &Va
             cell = TCell::Of(QByteArray(value.constData(), value.size()),
                              char(Rows.storageClass(0, i)));
             // Shown in the zone the page read its rows in, as the row's other values are (the
-            // session may have taken another since).
+            // session may have taken another since). The result's column is asked only for a
+            // column with a zone: describing a PostgreSQL result looks its table up.
             const Access::ColumnInfo *column = ColumnInfo(m_target.stored[i]);
+            if (!column || column->timeZone.isEmpty())
+                continue;
             const QString zone = Rows.column(i).timeZone;
-            if (column && !zone.isEmpty() && !column->timeZone.isEmpty() &&
-                zone != column->timeZone)
+            if (!zone.isEmpty() && zone != column->timeZone)
                 cell.value = connection().InTimeZone(cell.value, zone, column->timeZone);
         }
     }
@@ -1520,6 +1522,16 @@ try {
     bool sent = false;
     if (alone && !returns && !joined.isEmpty()) {
         // The UPDATE, the rows it reached and the row as stored in one round trip.
+        // The row its key finds holds the values written; false where that cannot be read.
+        const auto holdsWritten = [&] {
+            QList<int> fields = t.key;
+            for (int field : changed)
+                if (!fields.contains(field))
+                    fields.append(field);
+            qint64 count = 0;
+            return readSafely([&] { count = countRows(whereClause(newValues, fields)); }) &&
+                   count == 1;
+        };
         Access::BoundStatement both(joined.Before);
         both += sql;
         both += joined.Between + QStringLiteral("SELECT ") + storedColumns() +
@@ -1527,16 +1539,25 @@ try {
         both += whereClause(newValues, find);
         both += joined.After;
         Access::ExecResult result;
+        bool readRefused = false;
         try {
             result = SendWrite([&] { return run(both); });
             sent = true;
         } catch (const EDatabaseError &e) {
             // Not parsed, so nothing ran (MariaDB under sql_mode ORACLE): the statements go
-            // one by one.
-            if (!Access::IsSyntaxError(dialect, e))
-                throw;
+            // one by one. Parsed, its parts ran one by one, each in auto-commit: a failure after
+            // the UPDATE (the read names a column another session dropped) leaves the row
+            // stored, as the row itself tells.
+            if (!Access::IsSyntaxError(dialect, e)) {
+                if (e.ConnectionLost || !holdsWritten())
+                    throw;
+                sent = readRefused = true;
+                affected = 1;
+            }
         }
-        if (sent) {
+        if (readRefused) {
+            sql = {};
+        } else if (sent) {
             sql = {};
             if (!result.rows || result.rows->rowCount() != 1 || result.rows->isNull(0, 0))
                 throw EDatabaseError(QStringLiteral("The server did not tell the rows it changed"));

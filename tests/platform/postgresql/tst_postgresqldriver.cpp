@@ -587,6 +587,11 @@ void TestPostgreSQLDriver::cursorQuery_data()
         << QByteArray("SELECT 'into; insert', \"update\", $$delete$$") << true;
     QTest::newRow("escaped quote") << QByteArray("SELECT E'\\' into'") << true;
     QTest::newRow("select into") << QByteArray("SELECT 1 INTO t") << false;
+    QTest::newRow("lower-case select into") << QByteArray("select 1 into t") << false;
+    QTest::newRow("with, mixed-case delete")
+        << QByteArray("wItH a AS (DeLeTe FROM t RETURNING *) SELECT * FROM a") << false;
+    QTest::newRow("insert of a select") << QByteArray("INSERT INTO t SELECT 1") << false;
+    QTest::newRow("select after a write") << QByteArray("DELETE FROM t; SELECT 1") << false;
     QTest::newRow("with insert")
         << QByteArray("WITH a AS (INSERT INTO t VALUES (1) RETURNING *) SELECT * FROM a") << false;
     QTest::newRow("two statements") << QByteArray("SELECT 1; SELECT 2") << false;

@@ -139,7 +139,7 @@ bool PrintsFloats(Oid type)
     case Int4Oid:
     case TextOid:
     case OidOid:
-    case TidOid: // a row's place, "(page,item)"
+    case TidOid:  // a row's place, "(page,item)"
     case JsonOid: // kept as the text it was given
     case XmlOid:
     case UnknownOid:
@@ -485,7 +485,18 @@ qint64 RowsAffected(const Api &api, PGresult *res)
 bool CursorQuery(const QByteArray &sql)
 {
     // Words outside quotes and comments, and whether a ';' ends a statement before the end.
-    QList<QByteArray> words;
+    // Looked at in place: this runs before every statement, a post's write too.
+    static const QByteArrayView Starts[] = {"SELECT", "VALUES", "TABLE", "WITH"};
+    // SELECT INTO makes a table and a WITH may change data: neither runs in a cursor.
+    static const QByteArrayView Refused[] = {"INTO", "INSERT", "UPDATE", "DELETE", "MERGE"};
+    const auto isOneOf = [](QByteArrayView Word, const auto &List) {
+        return std::any_of(std::begin(List), std::end(List), [&](QByteArrayView Listed) {
+            return Word.size() == Listed.size() &&
+                   qstrnicmp(Word.data(), Word.size(), Listed.data(), Listed.size()) == 0;
+        });
+    };
+    bool firstWord = true;
+    bool refused = false;
     bool moreStatements = false;
     const char *p = sql.constData(), *end = p + sql.size();
     bool ended = false;
@@ -506,8 +517,8 @@ bool CursorQuery(const QByteArray &sql)
             }
         } else if (c == '\'' || c == '"') {
             // E'...' strings may escape the quote with a backslash: the word before tells.
-            const bool escapes = c == '\'' && !words.isEmpty() && p > sql.constData() &&
-                                 (p[-1] == 'E' || p[-1] == 'e');
+            const bool escapes =
+                c == '\'' && !firstWord && p > sql.constData() && (p[-1] == 'E' || p[-1] == 'e');
             ++p;
             while (p < end) {
                 if (escapes && *p == '\\' && p + 1 < end) {
@@ -548,24 +559,19 @@ bool CursorQuery(const QByteArray &sql)
                 ++p;
             if (ended)
                 moreStatements = true;
-            words << QByteArray(start, p - start).toUpper();
+            const QByteArrayView word(start, p - start);
+            // Anything but a query from its first word on (a write) is not one.
+            if (firstWord && !isOneOf(word, Starts))
+                return false;
+            firstWord = false;
+            refused = refused || isOneOf(word, Refused);
         } else {
             if (ended && !std::isspace(uchar(c)))
                 moreStatements = true;
             ++p;
         }
     }
-    if (moreStatements || words.isEmpty())
-        return false;
-    static const QByteArray Starts[] = {"SELECT", "VALUES", "TABLE", "WITH"};
-    if (std::find(std::begin(Starts), std::end(Starts), words.first()) == std::end(Starts))
-        return false;
-    // SELECT INTO makes a table and a WITH may change data: neither runs in a cursor.
-    static const QByteArray Refused[] = {"INTO", "INSERT", "UPDATE", "DELETE", "MERGE"};
-    for (const QByteArray &word : words)
-        if (std::find(std::begin(Refused), std::end(Refused), word) != std::end(Refused))
-            return false;
-    return true;
+    return !moreStatements && !firstWord && !refused;
 }
 
 QByteArray WithoutTerminator(QByteArray sql)
@@ -959,10 +965,14 @@ bool ReturnsOwnRows(const QByteArray &sql)
     qsizetype end = 0;
     while (end < text.size() && std::isalpha(uchar(text[end])))
         ++end;
-    static const QByteArray Starts[] = {"INSERT", "UPDATE", "DELETE", "MERGE", "WITH"};
-    const QByteArray first = text.first(end).toUpper();
-    return std::find(std::begin(Starts), std::end(Starts), first) != std::end(Starts) &&
-           text.toUpper().contains("RETURNING");
+    static const QByteArrayView Starts[] = {"INSERT", "UPDATE", "DELETE", "MERGE", "WITH"};
+    const QByteArrayView first = QByteArrayView(text).first(end);
+    return std::any_of(std::begin(Starts), std::end(Starts),
+                       [&](QByteArrayView Start) {
+                           return qstrnicmp(first.data(), first.size(), Start.data(),
+                                            Start.size()) == 0;
+                       }) &&
+           QLatin1StringView(text).contains(QLatin1StringView("RETURNING"), Qt::CaseInsensitive);
 }
 
 // AsWritten: the rows are printed under the user's own settings, which they note.
