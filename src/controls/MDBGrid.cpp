@@ -644,6 +644,15 @@ QModelIndex TMDBGrid::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modi
     return QTableView::moveCursor(Action, Modifiers);
 }
 
+bool TMDBGrid::edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event)
+{
+    // The view asks at every move of the current cell (a row added or taken moves it too),
+    // and prepares a delegate event for it each time; the grid never edits on a move.
+    if (Trigger == CurrentChanged && !(editTriggers() & CurrentChanged))
+        return false;
+    return QTableView::edit(Index, Trigger, Event);
+}
+
 void TMDBGrid::OutboundPress()
 {
     TDataSet *ds = DataSource() ? DataSource()->DataSet() : nullptr;

@@ -98,6 +98,7 @@ public:
     // Hiding the editor writes its text into the field first.
     void SetEditorMode(bool Value);
     QWidget *Editor() const;
+    using QTableView::edit;
 
     bool RightClickToSelect = true;
     bool AllowOutboundEvents = true;
@@ -119,6 +120,7 @@ protected:
     void keyPressEvent(QKeyEvent *Event) override;
     void currentChanged(const QModelIndex &Current, const QModelIndex &Previous) override;
     QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+    bool edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) override;
 
 private:
     class TDelegate;
