@@ -9,6 +9,9 @@
 
 #include <QtTest>
 
+#include <future>
+#include <thread>
+
 using namespace TestSupport;
 
 class TestDataPageRows : public QObject
@@ -21,6 +24,7 @@ private Q_SLOTS:
     void writeAfterTableChanged_data();
     void writeAfterTableChanged();
     void closedPageLeavesTableFree();
+    void pageOpensWhileClosedPageReleases();
     void partitionsAndChildren_data();
     void partitionsAndChildren();
     void rowMovedByVacuum_data();
@@ -349,6 +353,61 @@ void TestDataPageRows::closedPageLeavesTableFree()
                                               "RDB$RELATION_NAME = '%1'")
                                    .arg(table)),
              QStringList{QStringLiteral("0")});
+}
+
+// The release of a closed page's kept writes holds the session a moment without marking it: a
+// page opened meanwhile is not told the connection is busy, and reads once the release is done.
+void TestDataPageRows::pageOpensWhileClosedPageReleases()
+{
+    TempFolder folder;
+    const QString kind = QStringLiteral("firebird");
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dprel"));
+    Run(*conn,
+        {"CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, name varchar(20) character set utf8)",
+         "INSERT INTO %1 (id, name) VALUES (1, 'r1')"},
+        table);
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
+    std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
+    QVERIFY(other);
+    std::unique_ptr<TDataSetFrame> first = OpenTableFrame(*conn, kind, table);
+    first->show();
+    QVERIFY(first->OpenData(1));
+    QVERIFY(Locate(*first, QStringLiteral("id"), 1));
+    QCOMPARE(Edit(*first, {QStringLiteral("name=first")}), QStringList());
+
+    // The session held elsewhere until the release has started: the release then waits for
+    // it, as a release that has begun its round trip holds it, however late its thread runs.
+    std::promise<void> held;
+    std::promise<void> letGo;
+    std::shared_future<void> go = letGo.get_future().share();
+    std::thread holder([&conn, &held, go] {
+        std::lock_guard<std::recursive_mutex> lock(conn->SessionLock());
+        held.set_value();
+        go.wait();
+    });
+    bool released = false;
+    const auto join = qScopeGuard([&] {
+        if (!released)
+            letGo.set_value();
+        holder.join();
+    });
+    held.get_future().wait();
+    first.reset();
+    QVERIFY(!conn->SessionInUse());
+    std::unique_ptr<TDataSetFrame> second = OpenTableFrame(*conn, kind, table);
+    second->show();
+    letGo.set_value();
+    released = true;
+    {
+        MessageBoxes boxes;
+        QVERIFY(second->OpenData(1));
+        QCOMPARE(boxes.Texts, QStringList());
+    }
+    QVERIFY(Locate(*second, QStringLiteral("id"), 1));
+    QCOMPARE(Edit(*second, {QStringLiteral("name=second")}), QStringList());
+    QCOMPARE(queryRows(*other, QStringLiteral("SELECT id, name FROM %1").arg(table)),
+             QStringList{QStringLiteral("1|second")});
 }
 
 void TestDataPageRows::partitionsAndChildren_data()

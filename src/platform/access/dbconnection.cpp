@@ -23,6 +23,8 @@ struct TDBConnection::TShared {
     QStringList uses; // the owners of the TSessionUse alive, in their order
     std::mutex releaseLock;
     int releasing = 0;
+    // Of those, the releases of the writes a closed page kept: they mark no use.
+    int releasingKept = 0;
     // Counts the drivers replaced (under lock): a release for one replaced meanwhile is void.
     std::atomic<quint64> driverGeneration{0};
     // The driver the releases still free their cursors on, once the connection is gone; closed
@@ -527,7 +529,12 @@ bool TDBConnection::SessionInUse() const
     if (!BusyMessage().isEmpty())
         return true;
     std::unique_lock<std::recursive_mutex> lock(m_shared->lock, std::try_to_lock);
-    return !lock.owns_lock();
+    if (lock.owns_lock())
+        return false;
+    // Held unmarked only by the release of a closed page's kept writes, a moment's work that
+    // the next statement waits for: nothing to tell the user of.
+    std::lock_guard<std::mutex> guard(m_shared->releaseLock);
+    return m_shared->releasingKept == 0;
 }
 
 QString TDBConnection::BusyOwner() const
@@ -566,6 +573,7 @@ void TDBConnection::ReleaseKeptWritesLater()
     {
         std::lock_guard<std::mutex> guard(m_shared->releaseLock);
         ++m_shared->releasing;
+        ++m_shared->releasingKept;
     }
     // As a release, but marking no use: the window's next statement waits the moment it
     // takes instead of being told the session is busy. The driver outlives it: a connection
@@ -581,6 +589,7 @@ void TDBConnection::ReleaseKeptWritesLater()
         }
         std::lock_guard<std::mutex> guard(shared->releaseLock);
         --shared->releasing;
+        --shared->releasingKept;
     }).detach();
 }
 

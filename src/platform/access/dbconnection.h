@@ -149,9 +149,9 @@ public:
     // and tells the user instead; empty while no worker holds the session.
     void SetBusyOwner(const QString &Owner);
     QString BusyOwner() const;
-    // Another thread holds the session now (its lock cannot be taken), a worker's run has
-    // marked it or work off the main thread uses it: a call from the main thread would wait.
-    // Never waits itself.
+    // Another thread holds the session now (its lock cannot be taken, other than by the short
+    // release of a closed page's kept writes), a worker's run has marked it or work off the
+    // main thread uses it: a call from the main thread would wait. Never waits itself.
     bool SessionInUse() const;
     // What the main thread is told instead of waiting: the busy message naming the page whose
     // work uses the session (the run's mark first), the message for work of no page when none
